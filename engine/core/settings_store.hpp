@@ -1,0 +1,40 @@
+#pragma once
+// The settings store: integers and strings by text key, with has-key and delete-key.
+// A key holds one kind of value; reading it as the other kind answers the default.
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <variant>
+
+namespace engine {
+
+class SettingsStore {
+ public:
+  virtual ~SettingsStore() = default;
+  virtual int getInt(std::string_view key, int defaultValue = 0) const = 0;
+  virtual void setInt(std::string_view key, int value) = 0;
+  virtual std::string getString(std::string_view key, std::string_view defaultValue = {}) const = 0;
+  virtual void setString(std::string_view key, std::string_view value) = 0;
+  virtual bool hasKey(std::string_view key) const = 0;
+  virtual void deleteKey(std::string_view key) = 0;
+  // Makes every write so far durable (called on pause and quit).
+  virtual void save() {}
+};
+
+// In-memory store for tests and tools.
+class MemorySettingsStore final : public SettingsStore {
+ public:
+  int getInt(std::string_view key, int defaultValue = 0) const override;
+  void setInt(std::string_view key, int value) override;
+  std::string getString(std::string_view key, std::string_view defaultValue = {}) const override;
+  void setString(std::string_view key, std::string_view value) override;
+  bool hasKey(std::string_view key) const override;
+  void deleteKey(std::string_view key) override;
+  size_t size() const { return values_.size(); }
+
+ private:
+  std::map<std::string, std::variant<int, std::string>, std::less<>> values_;
+};
+
+}  // namespace engine
