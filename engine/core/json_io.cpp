@@ -1,0 +1,83 @@
+#include "engine/core/json_io.hpp"
+
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+
+namespace engine {
+namespace json_detail {
+
+const char* typeName(const Json& j) {
+  switch (j.type()) {
+    case Json::value_t::null: return "null";
+    case Json::value_t::object: return "object";
+    case Json::value_t::array: return "array";
+    case Json::value_t::string: return "string";
+    case Json::value_t::boolean: return "boolean";
+    case Json::value_t::number_integer:
+    case Json::value_t::number_unsigned: return "integer";
+    case Json::value_t::number_float: return "number";
+    case Json::value_t::binary: return "binary";
+    case Json::value_t::discarded: return "discarded";
+  }
+  return "unknown";
+}
+
+std::string ReadContext::pathText() const {
+  std::string p;
+  for (const std::string& s : path) {
+    if (!p.empty() && s.front() != '[') p += '.';
+    p += s;
+  }
+  return p.empty() ? std::string("(top level)") : p;
+}
+
+void ReadContext::fail(const std::string& expected, const Json& got) {
+  if (!error.empty()) return;  // the first error is the useful one
+  std::string what = typeName(got);
+  if (got.is_number()) what += " " + got.dump();
+  error = "member '" + pathText() + "': expected " + expected + ", got " + what;
+}
+
+bool readInteger(const Json& j, long double lo, long double hi, long double& out) {
+  long double v;
+  if (j.is_number_unsigned()) v = static_cast<long double>(j.get<std::uint64_t>());
+  else if (j.is_number_integer()) v = static_cast<long double>(j.get<std::int64_t>());
+  else if (j.is_number_float()) {
+    double d = j.get<double>();
+    if (!std::isfinite(d) || std::trunc(d) != d) return false;
+    v = static_cast<long double>(d);
+  } else {
+    return false;
+  }
+  if (v < lo || v > hi) return false;
+  out = v;
+  return true;
+}
+
+// A float written as the shortest decimal that reads back as the same float (0.1f → 0.1, not
+// 0.10000000149011612), so saved texts stay readable.
+Json floatToJson(float value) {
+  if (!std::isfinite(value)) return Json(nullptr);  // JSON has no NaN or infinity
+  char buf[32];
+  auto res = std::to_chars(buf, buf + sizeof buf - 1, value);
+  *res.ptr = '\0';
+  return Json(std::strtod(buf, nullptr));
+}
+
+}  // namespace json_detail
+
+std::optional<Json> parseJsonText(std::string_view text, std::string* error) {
+  try {
+    return Json::parse(text.begin(), text.end());
+  } catch (const std::exception& e) {
+    if (error) *error = std::string("invalid JSON: ") + e.what();
+  }
+  return std::nullopt;
+}
+
+std::string dumpJson(const Json& j, int indent) {
+  return j.dump(indent, ' ', false, Json::error_handler_t::replace);
+}
+
+}  // namespace engine
