@@ -1,0 +1,22 @@
+#pragma once
+// The packaged word-list file: the filter's tables in the layout of WordFilterCfg::writeData,
+// zlib-compressed.
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <vector>
+
+#include "game/online/wordfilter/word_filter_cfg.hpp"
+
+namespace klotski {
+
+// The folder and name of the packaged asset.
+inline constexpr const char* WORD_LIST_FOLDER = "language";
+inline constexpr const char* WORD_LIST_FILE = "essword.dat";
+
+// The file's bytes for the given tables.
+std::vector<std::uint8_t> packWordList(const WordFilterCfg& cfg);
+// The raw tables of a file, or nothing (with an error line) when it is not a zlib stream.
+std::optional<std::vector<std::uint8_t>> inflateWordList(std::span<const std::uint8_t> compressed);
+
+}  // namespace klotski
