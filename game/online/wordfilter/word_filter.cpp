@@ -107,6 +107,7 @@ void WordFilter::replace(std::u16string_view str, std::u16string& out) {
     out.assign(str);
     return;
   }
+  out.reserve(str.size());  // the result is as long as the text
   searchInto(str, DM_OUT_FMM, lemmaPool_);
   std::size_t from = 0;
   for (const Lemma& m : lemmaPool_) {
