@@ -1,0 +1,75 @@
+#include "engine/render/font_library.hpp"
+
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <vector>
+
+#include "engine/core/log.hpp"
+
+namespace engine {
+namespace {
+
+std::vector<std::string> candidates(FontFace face) {
+  const std::string zenhei = "/usr/share/fonts/truetype/wqy/wqy-zenhei.ttc";
+  const std::string kai = "/usr/share/fonts/truetype/arphic/ukai.ttc";
+  const std::string latin = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+  if (face == FontFace::Kai) return {kai, zenhei, latin};
+  return {zenhei, kai, latin};
+}
+
+}  // namespace
+
+FontLibrary::FontLibrary() {
+  ttfReady_ = TTF_Init() == 0;  // reference counted by SDL_ttf
+  if (!ttfReady_) log::error(std::string("font library: TTF_Init failed: ") + TTF_GetError());
+}
+
+FontLibrary::~FontLibrary() {
+  for (auto& [key, font] : fonts_) TTF_CloseFont(font);
+  if (ttfReady_) TTF_Quit();
+}
+
+std::string FontLibrary::pathOf(FontFace face) {
+  auto it = paths_.find(face);
+  if (it != paths_.end()) return it->second;
+  std::string found;
+  auto list = candidates(face);
+  for (const auto& path : list) {
+    std::error_code ec;
+    if (std::filesystem::exists(path, ec)) {
+      found = path;
+      break;
+    }
+  }
+  if (found.empty()) {
+    log::error("font library: no font file found for a face");
+  } else if (found != list.front()) {
+    log::error("font library: " + list.front() + " is missing, using " + found);
+  }
+  paths_[face] = found;
+  return found;
+}
+
+TTF_Font* FontLibrary::font(FontFace face, int size, int outline) {
+  if (!ttfReady_) return nullptr;
+  size = std::clamp(size, 1, 1000);
+  outline = std::clamp(outline, 0, 64);
+  auto key = std::make_tuple(face, size, outline);
+  auto it = fonts_.find(key);
+  if (it != fonts_.end()) return it->second;
+  TTF_Font* f = nullptr;
+  std::string path = pathOf(face);
+  if (!path.empty()) {
+    // Index 0 of the collections is the regular face (Zen Hei, AR PL UKai CN).
+    f = TTF_OpenFontIndex(path.c_str(), size, 0);
+    if (!f) log::error("font library: cannot open " + path + ": " + TTF_GetError());
+  }
+  if (f && outline > 0) TTF_SetFontOutline(f, outline);
+  if (f) TTF_SetFontHinting(f, TTF_HINTING_LIGHT);
+  fonts_[key] = f;  // a failed open is remembered too, so it is not retried every frame
+  return f;
+}
+
+}  // namespace engine

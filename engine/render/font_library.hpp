@@ -1,0 +1,33 @@
+#pragma once
+// Opens the game's fonts once per (face, size, outline) and keeps them open.
+// Zen Hei (fonts-wqy-zenhei) sets the interface, Kai (fonts-arphic-ukai) the block names;
+// when a font file is missing the next candidate is used and the miss is logged once.
+#include <map>
+#include <string>
+#include <tuple>
+
+#include "engine/render/text_style.hpp"
+
+typedef struct _TTF_Font TTF_Font;
+
+namespace engine {
+
+class FontLibrary {
+ public:
+  FontLibrary();
+  ~FontLibrary();
+  FontLibrary(const FontLibrary&) = delete;
+  FontLibrary& operator=(const FontLibrary&) = delete;
+
+  // nullptr when no font file of any candidate can be opened.
+  TTF_Font* font(FontFace face, int size, int outline = 0);
+  // The file a face resolves to (empty when none is found).
+  std::string pathOf(FontFace face);
+
+ private:
+  std::map<std::tuple<FontFace, int, int>, TTF_Font*> fonts_;
+  std::map<FontFace, std::string> paths_;
+  bool ttfReady_ = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,73 @@
+#pragma once
+// The drawing interface every part of the engine draws through. Coordinates are logical pixels of
+// the canvas (1080 × 1920 portrait unless a renderer is made otherwise), x right, y down; the
+// renderer scales the canvas to its output. Drawing goes to the current target: the canvas, or a
+// render target set with setTarget.
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "engine/render/color.hpp"
+#include "engine/render/image.hpp"
+#include "engine/render/picture.hpp"
+#include "engine/render/render_target.hpp"
+#include "engine/render/text_style.hpp"
+
+namespace engine {
+
+class Painter;
+
+// Counters for benchmarks and tests (cache behaviour, work per frame).
+struct RenderStats {
+  uint64_t frames = 0;
+  uint64_t textBuilds = 0;     // text textures rendered from a font
+  uint64_t textHits = 0;       // text draws served from the cache
+  uint64_t pictureBuilds = 0;  // picture textures painted
+  uint64_t drawCalls = 0;
+  size_t cachedTexts = 0;
+  size_t cachedPictures = 0;
+};
+
+class Renderer {
+ public:
+  static constexpr int kCanvasWidth = 1080;
+  static constexpr int kCanvasHeight = 1920;
+
+  virtual ~Renderer() = default;
+
+  virtual int width() const = 0;   // logical canvas width
+  virtual int height() const = 0;  // logical canvas height
+
+  // A frame: clears the canvas, then draws, then shows it.
+  virtual void beginFrame(Color clear) = 0;
+  virtual void endFrame() = 0;
+
+  virtual void fillRect(const RectF& rect, Color color) = 0;
+  // The picture painted to fill rect; tint multiplies its colours, tint.a is its opacity.
+  virtual void drawPicture(const Picture& picture, const RectF& rect, Color tint = {}) = 0;
+  // Text set in box by the style's alignment; cached, so an unchanged text costs no rebuild.
+  virtual void drawText(const TextStyle& style, std::string_view text, const RectF& box, Color color,
+                        Color outlineColor = {0, 0, 0, 255}) = 0;
+  // The size the text takes; wrapWidth > 0 breaks lines at that width.
+  virtual TextSize measureText(const TextStyle& style, std::string_view text, int wrapWidth = 0) = 0;
+  // Immediate procedural drawing on the current target.
+  virtual void paint(const std::function<void(Painter&)>& fn) = 0;
+
+  // Limits drawing to rect (nullptr: no limit).
+  virtual void setClip(const RectF* rect) = 0;
+
+  virtual RenderTargetPtr createTarget(int width, int height) = 0;
+  // nullptr draws to the canvas again. Clear a fresh target with clearTarget.
+  virtual void setTarget(RenderTarget* target) = 0;
+  virtual RenderTarget* currentTarget() const = 0;
+  virtual void clearTarget(Color color) = 0;
+  virtual void drawTarget(const RenderTarget& target, const RectF& rect, Color tint = {}) = 0;
+  // Pixels of the current target (the canvas in output pixels); rect is clipped to it.
+  virtual Image readPixels(const RectI& rect) = 0;
+  // The canvas as drawn so far this frame (or the last frame after endFrame) written as PNG.
+  virtual bool capture(const std::string& path) = 0;
+
+  virtual RenderStats stats() const = 0;
+};
+
+}  // namespace engine

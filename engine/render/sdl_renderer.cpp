@@ -1,0 +1,310 @@
+#include "engine/render/sdl_renderer.hpp"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/log.hpp"
+#include "engine/render/painter.hpp"
+
+namespace engine {
+namespace {
+
+SDL_FRect toSdl(const RectF& r) { return SDL_FRect{r.x, r.y, r.w, r.h}; }
+
+constexpr size_t kSizesPerPicture = 4;      // beyond this, the nearest painted size is scaled
+constexpr uint64_t kPictureIdleFrames = 600;  // a picture texture unused this long is dropped
+
+}  // namespace
+
+RenderTarget::~RenderTarget() {
+  if (texture_) SDL_DestroyTexture(texture_);
+}
+
+SdlRenderer::SdlRenderer(int canvasWidth, int canvasHeight)
+    : canvasWidth_(std::max(1, canvasWidth)), canvasHeight_(std::max(1, canvasHeight)) {}
+
+SdlRenderer::~SdlRenderer() { releaseRenderer(); }
+
+void SdlRenderer::releaseRenderer() {
+  text_.reset();
+  for (auto& [id, list] : pictures_) {
+    for (auto& e : list) SDL_DestroyTexture(e.texture);
+  }
+  pictures_.clear();
+  if (sdl_) SDL_DestroyRenderer(sdl_);
+  sdl_ = nullptr;
+  target_ = nullptr;
+}
+
+void SdlRenderer::attach(SDL_Renderer* renderer) {
+  sdl_ = renderer;
+  if (!sdl_) return;
+  text_ = std::make_unique<TextCache>(sdl_, fonts_);
+  // The canvas keeps its logical size; SDL scales it to the output and letterboxes the rest.
+  SDL_RenderSetLogicalSize(sdl_, canvasWidth_, canvasHeight_);
+  SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_BLEND);
+}
+
+void SdlRenderer::outputSize(int& w, int& h) const {
+  w = h = 0;
+  if (sdl_) SDL_GetRendererOutputSize(sdl_, &w, &h);
+}
+
+float SdlRenderer::outputScale() const {
+  if (!sdl_ || target_) return 1.0f;
+  float sx = 1, sy = 1;
+  SDL_RenderGetScale(sdl_, &sx, &sy);
+  return std::min(sx, sy);
+}
+
+void SdlRenderer::windowToCanvas(float wx, float wy, float& cx, float& cy) const {
+  cx = wx;
+  cy = wy;
+  if (sdl_) SDL_RenderWindowToLogical(sdl_, int(std::lround(wx)), int(std::lround(wy)), &cx, &cy);
+}
+
+void SdlRenderer::beginFrame(Color clear) {
+  if (!sdl_) return;
+  setTarget(nullptr);
+  SDL_RenderSetClipRect(sdl_, nullptr);
+  SDL_SetRenderDrawColor(sdl_, clear.r, clear.g, clear.b, 255);
+  SDL_RenderClear(sdl_);
+}
+
+void SdlRenderer::endFrame() {
+  ++frames_;
+  if (!sdl_) return;
+  setTarget(nullptr);
+  SDL_RenderPresent(sdl_);
+  text_->endFrame();
+  if (++frame_ % 120 == 0) trimPictures();
+}
+
+void SdlRenderer::fillRect(const RectF& rect, Color color) {
+  if (!sdl_ || color.a == 0) return;
+  ++drawCalls_;
+  SDL_SetRenderDrawBlendMode(sdl_, color.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+  SDL_SetRenderDrawColor(sdl_, color.r, color.g, color.b, color.a);
+  SDL_FRect r = toSdl(rect);
+  SDL_RenderFillRectF(sdl_, &r);
+  SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_BLEND);
+}
+
+SDL_Texture* SdlRenderer::pictureTexture(const Picture& picture, int pw, int ph, int& tw, int& th) {
+  auto& list = pictures_[picture.id()];
+  PictureEntry* nearest = nullptr;
+  int best = 0;
+  for (auto& e : list) {
+    int d = std::abs(e.width - pw) + std::abs(e.height - ph);
+    if (!nearest || d < best) {
+      nearest = &e;
+      best = d;
+    }
+  }
+  if (nearest && (best == 0 || list.size() >= kSizesPerPicture)) {
+    nearest->lastUsed = frame_;
+    tw = nearest->width;
+    th = nearest->height;
+    return nearest->texture;
+  }
+  SDL_Texture* texture = SDL_CreateTexture(sdl_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, pw, ph);
+  if (!texture) {
+    log::error(std::string("renderer: cannot create a picture texture: ") + SDL_GetError());
+    return nullptr;
+  }
+  ++pictureBuilds_;
+  SDL_Texture* previous = SDL_GetRenderTarget(sdl_);
+  SDL_Rect clip;
+  SDL_RenderGetClipRect(sdl_, &clip);
+  bool clipped = SDL_RenderIsClipEnabled(sdl_);
+  SDL_SetRenderTarget(sdl_, texture);
+  SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_NONE);
+  SDL_SetRenderDrawColor(sdl_, 0, 0, 0, 0);
+  SDL_RenderClear(sdl_);
+  SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_BLEND);
+  RenderTarget* savedTarget = target_;
+  target_ = nullptr;
+  {
+    // Painting happens at texture pixels; the painter sees no canvas scaling.
+    Painter painter(*this, pw, ph);
+    picture.paint(painter, pw, ph);
+  }
+  target_ = savedTarget;
+  SDL_SetRenderTarget(sdl_, previous);
+  if (clipped) SDL_RenderSetClipRect(sdl_, &clip);
+  list.push_back(PictureEntry{pw, ph, texture, frame_});
+  tw = pw;
+  th = ph;
+  return texture;
+}
+
+void SdlRenderer::trimPictures() {
+  for (auto it = pictures_.begin(); it != pictures_.end();) {
+    auto& list = it->second;
+    std::erase_if(list, [this](const PictureEntry& e) {
+      if (e.lastUsed + kPictureIdleFrames >= frame_) return false;
+      SDL_DestroyTexture(e.texture);
+      return true;
+    });
+    it = list.empty() ? pictures_.erase(it) : std::next(it);
+  }
+}
+
+void SdlRenderer::drawPicture(const Picture& picture, const RectF& rect, Color tint) {
+  if (!sdl_ || tint.a == 0 || rect.w <= 0 || rect.h <= 0) return;
+  float scale = outputScale();
+  int pw = std::max(1, int(std::lround(rect.w * scale)));
+  int ph = std::max(1, int(std::lround(rect.h * scale)));
+  int tw = 0, th = 0;
+  SDL_Texture* texture = pictureTexture(picture, pw, ph, tw, th);
+  if (!texture) return;
+  ++drawCalls_;
+  SDL_SetTextureBlendMode(texture, picture.opaque() && tint.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+  SDL_SetTextureColorMod(texture, tint.r, tint.g, tint.b);
+  SDL_SetTextureAlphaMod(texture, tint.a);
+  SDL_FRect dst = toSdl(rect);
+  SDL_RenderCopyF(sdl_, texture, nullptr, &dst);
+}
+
+void SdlRenderer::drawText(const TextStyle& style, std::string_view text, const RectF& box, Color color,
+                           Color outlineColor) {
+  if (!sdl_ || text.empty() || color.a == 0) return;
+  int wrap = style.wrap ? std::max(1, int(box.w)) : 0;
+  const TextCache::Entry& main = text_->get(style, text, wrap, false);
+  if (!main.texture) return;
+  float x = box.x, y = box.y;
+  if (style.align == TextAlign::Center) x = box.x + (box.w - float(main.width)) * 0.5f;
+  if (style.align == TextAlign::Right) x = box.x + box.w - float(main.width);
+  if (style.vAlign == TextVAlign::Middle) y = box.y + (box.h - float(main.height)) * 0.5f;
+  if (style.vAlign == TextVAlign::Bottom) y = box.y + box.h - float(main.height);
+  x = std::round(x);  // whole pixels keep glyph edges sharp
+  y = std::round(y);
+  if (style.outline > 0 && outlineColor.a > 0) {
+    const TextCache::Entry& outline = text_->get(style, text, wrap, true);
+    if (outline.texture) {
+      ++drawCalls_;
+      SDL_SetTextureColorMod(outline.texture, outlineColor.r, outlineColor.g, outlineColor.b);
+      SDL_SetTextureAlphaMod(outline.texture, uint8_t(outlineColor.a * color.a / 255));
+      // The outline glyphs are larger by the outline on every side.
+      SDL_FRect d{x - float(outline.width - main.width) * 0.5f, y - float(outline.height - main.height) * 0.5f,
+                  float(outline.width), float(outline.height)};
+      SDL_RenderCopyF(sdl_, outline.texture, nullptr, &d);
+    }
+  }
+  ++drawCalls_;
+  SDL_SetTextureColorMod(main.texture, color.r, color.g, color.b);
+  SDL_SetTextureAlphaMod(main.texture, color.a);
+  SDL_FRect dst{x, y, float(main.width), float(main.height)};
+  SDL_RenderCopyF(sdl_, main.texture, nullptr, &dst);
+}
+
+TextSize SdlRenderer::measureText(const TextStyle& style, std::string_view text, int wrapWidth) {
+  if (!sdl_) return {};
+  return text_->measure(style, text, wrapWidth);
+}
+
+void SdlRenderer::paint(const std::function<void(Painter&)>& fn) {
+  if (!sdl_) return;
+  int w = target_ ? target_->width() : canvasWidth_;
+  int h = target_ ? target_->height() : canvasHeight_;
+  Painter painter(*this, w, h);
+  fn(painter);
+}
+
+void SdlRenderer::setClip(const RectF* rect) {
+  if (!sdl_) return;
+  if (!rect) {
+    SDL_RenderSetClipRect(sdl_, nullptr);
+    return;
+  }
+  SDL_Rect r{int(std::floor(rect->x)), int(std::floor(rect->y)), int(std::ceil(rect->w)), int(std::ceil(rect->h))};
+  SDL_RenderSetClipRect(sdl_, &r);
+}
+
+RenderTargetPtr SdlRenderer::createTarget(int width, int height) {
+  if (!sdl_ || width <= 0 || height <= 0) return nullptr;
+  SDL_Texture* texture = SDL_CreateTexture(sdl_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, width, height);
+  if (!texture) {
+    log::error(std::string("renderer: cannot create a render target: ") + SDL_GetError());
+    return nullptr;
+  }
+  SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+  return std::make_shared<RenderTarget>(texture, width, height);
+}
+
+void SdlRenderer::setTarget(RenderTarget* target) {
+  if (!sdl_) return;
+  target_ = target;
+  SDL_SetRenderTarget(sdl_, target ? target->texture() : nullptr);
+}
+
+void SdlRenderer::clearTarget(Color color) {
+  if (!sdl_) return;
+  SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_NONE);
+  SDL_SetRenderDrawColor(sdl_, color.r, color.g, color.b, color.a);
+  SDL_RenderClear(sdl_);
+  SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_BLEND);
+}
+
+void SdlRenderer::drawTarget(const RenderTarget& target, const RectF& rect, Color tint) {
+  if (!sdl_ || &target == target_) return;
+  ++drawCalls_;
+  SDL_SetTextureColorMod(target.texture(), tint.r, tint.g, tint.b);
+  SDL_SetTextureAlphaMod(target.texture(), tint.a);
+  SDL_FRect dst = toSdl(rect);
+  SDL_RenderCopyF(sdl_, target.texture(), nullptr, &dst);
+}
+
+Image SdlRenderer::readPixels(const RectI& rect) {
+  Image image;
+  if (!sdl_) return image;
+  int w = 0, h = 0;
+  if (target_) {
+    w = target_->width();
+    h = target_->height();
+  } else {
+    outputSize(w, h);
+  }
+  int x0 = std::clamp(rect.x, 0, w), y0 = std::clamp(rect.y, 0, h);
+  int x1 = std::clamp(rect.x + std::max(rect.w, 0), 0, w), y1 = std::clamp(rect.y + std::max(rect.h, 0), 0, h);
+  if (x1 <= x0 || y1 <= y0) return image;
+  image.width = x1 - x0;
+  image.height = y1 - y0;
+  image.rgba.assign(size_t(image.width) * size_t(image.height) * 4, 0);
+  // Read-back addresses output pixels; SDL clips the rectangle to the viewport (letterbox bars out).
+  SDL_Rect r{x0, y0, image.width, image.height};
+  if (SDL_RenderReadPixels(sdl_, &r, SDL_PIXELFORMAT_RGBA32, image.rgba.data(), image.width * 4) != 0) {
+    log::error(std::string("renderer: read-back failed: ") + SDL_GetError());
+    return Image{};
+  }
+  return image;
+}
+
+bool SdlRenderer::capture(const std::string& path) {
+  if (!sdl_) return false;
+  RenderTarget* saved = target_;
+  setTarget(nullptr);
+  int w = 0, h = 0;
+  outputSize(w, h);
+  Image image = readPixels(RectI{0, 0, w, h});
+  setTarget(saved);
+  return !image.empty() && image.savePng(path);
+}
+
+RenderStats SdlRenderer::stats() const {
+  RenderStats s;
+  s.frames = frames_;
+  s.drawCalls = drawCalls_;
+  s.pictureBuilds = pictureBuilds_;
+  for (const auto& [id, list] : pictures_) s.cachedPictures += list.size();
+  if (text_) {
+    s.textBuilds = text_->builds();
+    s.textHits = text_->hits();
+    s.cachedTexts = text_->size();
+  }
+  return s;
+}
+
+}  // namespace engine

@@ -1,0 +1,87 @@
+#pragma once
+// The renderer on SDL2's 2D renderer: drawing, the text and picture caches, render targets and
+// read-back. WindowRenderer and HeadlessRenderer create the SDL renderer it draws with.
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/render/font_library.hpp"
+#include "engine/render/renderer.hpp"
+#include "engine/render/text_cache.hpp"
+
+struct SDL_Renderer;
+struct SDL_Texture;
+
+namespace engine {
+
+class SdlRenderer : public Renderer {
+ public:
+  ~SdlRenderer() override;
+  SdlRenderer(const SdlRenderer&) = delete;
+  SdlRenderer& operator=(const SdlRenderer&) = delete;
+
+  // False when the SDL renderer could not be created; drawing then does nothing.
+  bool ok() const { return sdl_ != nullptr; }
+
+  int width() const override { return canvasWidth_; }
+  int height() const override { return canvasHeight_; }
+
+  void beginFrame(Color clear) override;
+  void endFrame() override;
+  void fillRect(const RectF& rect, Color color) override;
+  void drawPicture(const Picture& picture, const RectF& rect, Color tint = {}) override;
+  void drawText(const TextStyle& style, std::string_view text, const RectF& box, Color color,
+                Color outlineColor = {0, 0, 0, 255}) override;
+  TextSize measureText(const TextStyle& style, std::string_view text, int wrapWidth = 0) override;
+  void paint(const std::function<void(Painter&)>& fn) override;
+  void setClip(const RectF* rect) override;
+  RenderTargetPtr createTarget(int width, int height) override;
+  void setTarget(RenderTarget* target) override;
+  RenderTarget* currentTarget() const override { return target_; }
+  void clearTarget(Color color) override;
+  void drawTarget(const RenderTarget& target, const RectF& rect, Color tint = {}) override;
+  Image readPixels(const RectI& rect) override;
+  bool capture(const std::string& path) override;
+  RenderStats stats() const override;
+
+  SDL_Renderer* sdl() const { return sdl_; }
+  TextCache& textCache() { return *text_; }
+  // Output pixels per logical pixel of the current target (1 inside render targets).
+  float outputScale() const;
+  // Converts a point in window coordinates to canvas coordinates (letterboxing removed).
+  virtual void windowToCanvas(float wx, float wy, float& cx, float& cy) const;
+
+ protected:
+  SdlRenderer(int canvasWidth, int canvasHeight);
+  // Adopts the SDL renderer (owned from now on) and sets the canvas scaling.
+  void attach(SDL_Renderer* renderer);
+  // Frees every texture and the SDL renderer; derived destructors call it before freeing what the
+  // SDL renderer draws on.
+  void releaseRenderer();
+  // The output size in pixels (the window's drawable or the surface).
+  virtual void outputSize(int& w, int& h) const;
+
+ private:
+  struct PictureEntry {
+    int width = 0;
+    int height = 0;
+    SDL_Texture* texture = nullptr;
+    uint64_t lastUsed = 0;
+  };
+  SDL_Texture* pictureTexture(const Picture& picture, int pw, int ph, int& tw, int& th);
+  void trimPictures();
+
+  int canvasWidth_;
+  int canvasHeight_;
+  SDL_Renderer* sdl_ = nullptr;
+  FontLibrary fonts_;
+  std::unique_ptr<TextCache> text_;
+  std::unordered_map<uint64_t, std::vector<PictureEntry>> pictures_;
+  RenderTarget* target_ = nullptr;
+  uint64_t frame_ = 1;
+  uint64_t pictureBuilds_ = 0;
+  uint64_t drawCalls_ = 0;
+  uint64_t frames_ = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,59 @@
+#pragma once
+// Text textures by content: a text drawn again with the same face, size, outline, wrap width and
+// alignment reuses its texture; colour and opacity are applied at draw time, so they never cause
+// a rebuild. Entries unused for a while are dropped when the cache grows past its budget.
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+#include "engine/render/font_library.hpp"
+#include "engine/render/text_style.hpp"
+
+struct SDL_Renderer;
+struct SDL_Texture;
+
+namespace engine {
+
+class TextCache {
+ public:
+  struct Entry {
+    SDL_Texture* texture = nullptr;  // white text; nullptr for an empty or unrenderable text
+    int width = 0;
+    int height = 0;
+    uint64_t lastUsed = 0;
+  };
+
+  TextCache(SDL_Renderer* renderer, FontLibrary& fonts) : renderer_(renderer), fonts_(fonts) {}
+  ~TextCache();
+  TextCache(const TextCache&) = delete;
+  TextCache& operator=(const TextCache&) = delete;
+
+  // The texture of the text (outline > 0 in the style: the outline texture when outlinePass).
+  const Entry& get(const TextStyle& style, std::string_view text, int wrapWidth, bool outlinePass);
+  // Text size without keeping a texture.
+  TextSize measure(const TextStyle& style, std::string_view text, int wrapWidth);
+
+  // Called once a frame: ages entries and trims the cache above its budget.
+  void endFrame();
+  void clear();
+
+  uint64_t builds() const { return builds_; }
+  uint64_t hits() const { return hits_; }
+  size_t size() const { return entries_.size(); }
+  void setBudget(size_t entries) { budget_ = entries; }
+
+ private:
+  Entry build(const TextStyle& style, const std::string& text, int wrapWidth, bool outlinePass);
+
+  SDL_Renderer* renderer_;
+  FontLibrary& fonts_;
+  std::unordered_map<std::string, Entry> entries_;
+  std::string key_;  // reused to build lookup keys without allocating each draw
+  uint64_t frame_ = 1;
+  uint64_t builds_ = 0;
+  uint64_t hits_ = 0;
+  size_t budget_ = 512;
+};
+
+}  // namespace engine

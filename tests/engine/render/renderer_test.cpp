@@ -1,0 +1,155 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+
+#include "engine/core/log.hpp"
+#include "engine/render/headless_renderer.hpp"
+#include "engine/render/painter.hpp"
+#include "tests/engine/render/headless_env.hpp"
+
+namespace engine {
+namespace {
+
+class RendererTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { testing::useHeadlessSdl(); }
+  // A small canvas keeps these tests fast; the logic is the same at 1080 × 1920.
+  HeadlessRenderer renderer{HeadlessRenderer::Options{200, 100, 0, 0}};
+
+  Color at(int x, int y) {
+    Image img = renderer.readPixels(RectI{x, y, 1, 1});
+    return img.pixel(0, 0);
+  }
+};
+
+::testing::AssertionResult near(Color got, Color want, int tolerance = 2) {
+  auto d = [](int a, int b) { return std::abs(a - b); };
+  if (d(got.r, want.r) <= tolerance && d(got.g, want.g) <= tolerance && d(got.b, want.b) <= tolerance)
+    return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "got (" << int(got.r) << "," << int(got.g) << "," << int(got.b)
+                                       << ") want (" << int(want.r) << "," << int(want.g) << "," << int(want.b)
+                                       << ")";
+}
+
+TEST_F(RendererTest, ClearFillAndBlendLandOnTheirPixels) {
+  ASSERT_TRUE(renderer.ok());
+  renderer.beginFrame(Color::rgb(0x102030));
+  renderer.fillRect(RectF{10, 10, 20, 20}, Color::rgb(0xff0000));
+  renderer.fillRect(RectF{10, 10, 20, 20}, Color::rgb(0x0000ff, 128));  // half over the red
+  renderer.endFrame();
+  EXPECT_TRUE(near(at(0, 0), Color::rgb(0x102030)));
+  EXPECT_TRUE(near(at(15, 15), Color{127, 0, 128, 255}, 3));
+  EXPECT_TRUE(near(at(30, 30), Color::rgb(0x102030)));  // the rectangle ends before x = 30
+}
+
+TEST_F(RendererTest, PicturePaintsOncePerSizeAndTintsAtDrawTime) {
+  int paints = 0;
+  auto picture = Picture::make(
+      [&](Painter& p, int w, int h) {
+        ++paints;
+        p.fillRect(RectF{0, 0, float(w), float(h)}, Color::rgb(0xffffff));
+        p.circle(float(w) / 2, float(h) / 2, float(w) / 4, Color::rgb(0x00ff00));
+      },
+      true);
+  for (int frame = 0; frame < 3; ++frame) {
+    renderer.beginFrame(Color::rgb(0));
+    renderer.drawPicture(*picture, RectF{0, 0, 40, 40});
+    renderer.drawPicture(*picture, RectF{100, 0, 40, 40}, Color::rgb(0xff0000));  // tint: only red stays
+    renderer.endFrame();
+  }
+  EXPECT_EQ(paints, 1);
+  EXPECT_EQ(renderer.stats().pictureBuilds, 1u);
+  EXPECT_TRUE(near(at(2, 2), Color::rgb(0xffffff)));
+  EXPECT_TRUE(near(at(20, 20), Color::rgb(0x00ff00)));
+  EXPECT_TRUE(near(at(102, 2), Color::rgb(0xff0000)));
+  EXPECT_TRUE(near(at(120, 20), Color::rgb(0x000000)));
+  // Another size is painted at that size.
+  renderer.beginFrame(Color::rgb(0));
+  renderer.drawPicture(*picture, RectF{0, 0, 80, 80});
+  renderer.endFrame();
+  EXPECT_EQ(paints, 2);
+}
+
+TEST_F(RendererTest, TextIsCachedAcrossFramesAndColours) {
+  TextStyle style;
+  style.size = 30;
+  for (int frame = 0; frame < 5; ++frame) {
+    renderer.beginFrame(Color::rgb(0));
+    renderer.drawText(style, "曹操", RectF{0, 0, 200, 100}, frame % 2 ? Color::rgb(0xffff00) : Color::rgb(0xffffff));
+    renderer.endFrame();
+  }
+  RenderStats s = renderer.stats();
+  EXPECT_EQ(s.textBuilds, 1u);
+  EXPECT_EQ(s.textHits, 4u);
+  // Drawn centred: some lit pixels in the middle of the box, none at its edges.
+  Image img = renderer.readPixels(RectI{0, 0, 200, 100});
+  int lit = 0;
+  for (int y = 0; y < 100; ++y)
+    for (int x = 0; x < 200; ++x)
+      if (img.pixel(x, y).r > 128) {
+        ++lit;
+        EXPECT_GT(x, 60);
+        EXPECT_LT(x, 140);
+      }
+  EXPECT_GT(lit, 50);
+  TextSize size = renderer.measureText(style, "曹操");
+  EXPECT_GT(size.width, 50);
+  EXPECT_LT(size.width, 70);
+  TextStyle kai = style;
+  kai.face = FontFace::Kai;
+  renderer.drawText(kai, "曹操", RectF{0, 0, 200, 100}, Color::rgb(0xffffff));
+  EXPECT_EQ(renderer.stats().textBuilds, 2u);  // another face is another texture
+}
+
+TEST_F(RendererTest, RenderTargetReadsBackItsOwnPixelsAndLeavesTheCanvas) {
+  auto target = renderer.createTarget(50, 20);
+  ASSERT_TRUE(target);
+  renderer.beginFrame(Color::rgb(0x000000));
+  renderer.setTarget(target.get());
+  renderer.clearTarget(Color::rgb(0x00ff00));
+  renderer.fillRect(RectF{0, 0, 10, 20}, Color::rgb(0xff0000));
+  Image strip = renderer.readPixels(RectI{0, 0, 50, 20});
+  renderer.setTarget(nullptr);
+  ASSERT_EQ(strip.width, 50);
+  ASSERT_EQ(strip.height, 20);
+  EXPECT_TRUE(near(strip.pixel(5, 5), Color::rgb(0xff0000)));
+  EXPECT_TRUE(near(strip.pixel(40, 5), Color::rgb(0x00ff00)));
+  EXPECT_TRUE(near(at(5, 5), Color::rgb(0x000000)));  // the canvas was untouched
+  renderer.drawTarget(*target, RectF{100, 50, 50, 20});
+  EXPECT_TRUE(near(at(105, 55), Color::rgb(0xff0000)));
+  // A rectangle partly outside is clipped; wholly outside is empty.
+  EXPECT_EQ(renderer.readPixels(RectI{190, 90, 50, 50}).width, 10);
+  EXPECT_TRUE(renderer.readPixels(RectI{300, 0, 5, 5}).empty());
+}
+
+TEST_F(RendererTest, CaptureWritesAPngThatReadsBackTheSame) {
+  renderer.beginFrame(Color::rgb(0x336699));
+  renderer.fillRect(RectF{0, 0, 100, 50}, Color::rgb(0xffcc00));
+  renderer.endFrame();
+  std::string path = (std::filesystem::temp_directory_path() / "engine_render_capture_test.png").string();
+  ASSERT_TRUE(renderer.capture(path));
+  Image png = Image::loadPng(path);
+  std::remove(path.c_str());
+  ASSERT_EQ(png.width, 200);
+  ASSERT_EQ(png.height, 100);
+  EXPECT_EQ(png.pixel(10, 10), Color::rgb(0xffcc00));
+  EXPECT_EQ(png.pixel(150, 80), Color::rgb(0x336699));
+  LogCapture cap;
+  EXPECT_FALSE(renderer.capture("/nonexistent-folder/x.png"));
+  EXPECT_TRUE(cap.containsError("cannot write"));
+}
+
+TEST_F(RendererTest, SmallerOutputScalesTheCanvas) {
+  HeadlessRenderer half{HeadlessRenderer::Options{200, 100, 100, 50}};
+  half.beginFrame(Color::rgb(0));
+  half.fillRect(RectF{100, 0, 100, 100}, Color::rgb(0xffffff));  // the right half of the canvas
+  half.endFrame();
+  Image img = half.readPixels(RectI{0, 0, 100, 50});
+  ASSERT_EQ(img.width, 100);
+  EXPECT_TRUE(near(img.pixel(25, 25), Color::rgb(0)));
+  EXPECT_TRUE(near(img.pixel(75, 25), Color::rgb(0xffffff)));
+}
+
+}  // namespace
+}  // namespace engine
