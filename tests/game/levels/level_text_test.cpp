@@ -1,0 +1,129 @@
+#include "game/levels/level_text.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace klotski {
+namespace {
+
+// 横刀立马: main block on top, exit below it.
+constexpr const char* kBoard = "HAAIHAAIJBBKJNOKP@@Q";
+
+TEST(LevelText, WritesCharNameAsOneLetterStringAndReadsBack) {
+  LevelData data = levelDataOfBoard(kBoard, "横刀立马", 81);
+  ASSERT_EQ(data.blockInfors.size(), 10u);
+  std::string text = writeLevelText(data);
+  EXPECT_NE(text.find("\"charName\":\"A\""), std::string::npos) << text;
+  EXPECT_EQ(text.find('\n'), std::string::npos);
+  EXPECT_EQ(text.rfind("{\"private_ad\":[", 0), 0u) << text;
+
+  engine::JsonResult<LevelData> back = parseLevelText(text);
+  ASSERT_TRUE(back) << back.error;
+  EXPECT_EQ(back.value, data);
+  const BlockInfor& main = back.value.blockInfors.front();
+  EXPECT_TRUE(main.blockMain);
+  EXPECT_EQ(main.charName, u'A');
+  EXPECT_EQ(main.x, 1);
+  EXPECT_EQ(main.y, 3);  // rows count upwards: the top two rows are y 3 and 4
+  EXPECT_EQ(main.blockname, "横刀立马");
+  EXPECT_EQ(main.mini, 81);
+  EXPECT_EQ(boardTextOfLevel(back.value), kBoard);
+}
+
+TEST(LevelText, BlocksOfABoardPutTheMainBlockFirstAndKeepLetters) {
+  LevelData data = levelDataOfBoard("NAAOHAAIHBBIJPQKJ@@K", "兵分三路", 72);
+  ASSERT_FALSE(data.blockInfors.empty());
+  EXPECT_EQ(data.blockInfors[0].charName, u'A');
+  std::u16string order;
+  for (const BlockInfor& b : data.blockInfors) order += b.charName;
+  EXPECT_EQ(order, u"ANOHIBJPQK");
+  const BlockInfor& j = data.blockInfors[6];  // vertical J at column 0, rows 3-4 from the top
+  EXPECT_EQ(j.x, 0);
+  EXPECT_EQ(j.y, 0);
+  EXPECT_EQ(j.width, 1);
+  EXPECT_EQ(j.height, 2);
+  EXPECT_EQ(j.blockStyle, 3);
+  EXPECT_EQ(j.blockname, "");
+  EXPECT_EQ(j.mini, 0);
+}
+
+TEST(LevelText, BoardsThatAreNotLayoutsGiveNoBlocks) {
+  for (const char* board : {"HAAIHAAIJBBKJNOKP@@",    // 19 cells
+                            "HAAIHAAIJBBKJNOKP@@B",   // B's right half off the board
+                            "HAAIHAAIJBBKJNOKPH@Q",   // H twice
+                            "HNNIHAAIJBBKJAOKP@@Q",   // A not a 2x2 square
+                            "HOOIHOOIJBBKJNNKP@@Q"}) {  // no main block
+    EXPECT_TRUE(levelDataOfBoard(board, "t", 1).blockInfors.empty()) << board;
+  }
+}
+
+TEST(LevelText, MissingMembersReadAsZeroValues) {
+  engine::JsonResult<LevelData> r =
+      parseLevelText(R"({"private_ad":[{"charName":"A","blockStyle":4,"width":2,"height":2},)"
+                     R"({"charName":"N","blockStyle":1,"width":1,"height":1,"x":3}]})");
+  ASSERT_TRUE(r) << r.error;
+  ASSERT_EQ(r.value.blockInfors.size(), 2u);
+  EXPECT_FALSE(r.value.blockInfors[0].blockMain);
+  EXPECT_EQ(r.value.blockInfors[0].x, 0);
+  EXPECT_EQ(r.value.blockInfors[0].mini, 0);
+  EXPECT_EQ(r.value.blockInfors[0].blockname, "");
+  EXPECT_EQ(r.value.blockInfors[1].x, 3);
+}
+
+TEST(LevelText, UnusableTextsAreRejectedWithTheReason) {
+  const std::string a = R"({"charName":"A","blockStyle":4,"width":2,"height":2,"x":1,"y":3})";
+  struct Case {
+    std::string text;
+    std::string reason;
+  };
+  const std::vector<Case> cases = {
+      {"", "not JSON"},
+      {"{\"private_ad\":[" + a, "not JSON"},
+      {"[1,2]", "not a JSON object"},
+      {R"({"blocks":[]})", "no \"private_ad\""},
+      {R"({"private_ad":{}})", "expected array"},
+      {R"({"private_ad":[]})", "no blocks"},
+      {R"({"private_ad":[{"charName":"A","blockStyle":4,"width":"2","height":2}]})", "width"},
+      {R"({"private_ad":[{"charName":65,"blockStyle":4,"width":2,"height":2}]})", "charName"},
+      {R"({"private_ad":[{"charName":"AB","blockStyle":4,"width":2,"height":2}]})", "charName"},
+      {"{\"private_ad\":[" + a + R"(,{"charName":"B","blockStyle":3,"width":2,"height":1}]})", "blockStyle 2"},
+      {"{\"private_ad\":[" + a + R"(,{"charName":"H","blockStyle":3,"width":2,"height":1}]})", "size 1x2"},
+      {"{\"private_ad\":[" + a + R"(,{"charName":"?","blockStyle":0,"width":1,"height":1}]})", "charName"},
+      {"{\"private_ad\":[" + a + R"(,{"charName":"N","blockStyle":1,"width":1,"height":1},)"
+                                  R"({"charName":"N","blockStyle":1,"width":1,"height":1}]})",
+       "used twice"},
+      {R"({"private_ad":[{"charName":"N","blockStyle":1,"width":1,"height":1},)" + a + "]}", "first block"},
+  };
+  for (const Case& c : cases) {
+    engine::JsonResult<LevelData> r = parseLevelText(c.text);
+    EXPECT_FALSE(r) << c.text;
+    EXPECT_NE(r.error.find(c.reason), std::string::npos) << c.text << " -> " << r.error;
+    EXPECT_TRUE(r.value.blockInfors.empty()) << c.text;
+  }
+}
+
+TEST(LevelText, BoardOfBlocksRejectsBlocksOffTheBoardAndOverlaps) {
+  LevelData data = levelDataOfBoard(kBoard, "t", 1);
+  ASSERT_FALSE(data.blockInfors.empty());
+  std::string error;
+
+  LevelData off = data;
+  off.blockInfors[0].x = 3;  // a 2x2 block at column 3 runs past the right edge
+  EXPECT_EQ(boardTextOfLevel(off, &error), "");
+  EXPECT_NE(error.find("outside the board"), std::string::npos) << error;
+
+  LevelData top = data;
+  top.blockInfors[0].y = 4;  // and at row 4 past the top
+  EXPECT_EQ(boardTextOfLevel(top, &error), "");
+
+  LevelData overlap = data;
+  overlap.blockInfors.back().x = 0;  // the last single (Q) onto the single P in the corner
+  overlap.blockInfors.back().y = 0;
+  EXPECT_EQ(boardTextOfLevel(overlap, &error), "");
+  EXPECT_NE(error.find("another block"), std::string::npos) << error;
+}
+
+}  // namespace
+}  // namespace klotski
