@@ -1,0 +1,98 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+
+#include "engine/audio/audio_source.hpp"
+#include "engine/audio/audio_system.hpp"
+#include "engine/audio/clip_synth.hpp"
+#include "engine/core/scene.hpp"
+#include "engine/core/virtual_clock.hpp"
+
+namespace engine {
+namespace {
+
+class AudioTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { setenv("SDL_AUDIODRIVER", "dummy", 1); }
+};
+
+TEST_F(AudioTest, SynthesisedClipsHaveTheirLengthAndStayInRange) {
+  struct Case {
+    AudioClipPtr clip;
+    float seconds;
+  } cases[] = {
+      {synth::tone("tone", 880, 0.2f), 0.2f},
+      {synth::knock("knock"), 0.12f},
+      {synth::chime("chime", {523.25f, 659.25f, 783.99f}, 0.1f, 0.5f), 0.8f},
+      {synth::sweep("swish", 300, 1800, 0.25f), 0.25f},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.clip->name());
+    EXPECT_NEAR(c.clip->seconds(), c.seconds, 0.001f);
+    float peak = 0, energy = 0;
+    for (float v : c.clip->samples()) {
+      ASSERT_TRUE(std::isfinite(v));
+      peak = std::max(peak, std::fabs(v));
+      energy += v * v;
+    }
+    EXPECT_LE(peak, 1.0f);
+    EXPECT_GT(peak, 0.3f);  // audible, not silence
+    EXPECT_GT(energy, 1.0f);
+  }
+}
+
+TEST_F(AudioTest, SourcePlaysOverlappingOneShotsAtItsVolumeOnTheDummyDriver) {
+  Scene scene;
+  auto& audio = scene.addSystem<AudioSystem>();
+  ASSERT_NE(audio.backend(), AudioBackend::Silent);
+  auto knock = synth::knock("knock", 180, 0.5f);
+  auto chime = synth::chime("chime", {660}, 0.1f, 1.0f);
+  auto& source = scene.createObject("Sound").addComponent<AudioSource>(chime, 0.5f);
+  source.play();
+  EXPECT_TRUE(source.isPlaying());
+  source.playOneShot(knock);
+  source.playOneShot(knock, 0.5f);
+  ASSERT_EQ(audio.history().size(), 3u);
+  EXPECT_EQ(audio.history()[0].clip, "chime");
+  EXPECT_FLOAT_EQ(audio.history()[1].volume, 0.5f);
+  EXPECT_FLOAT_EQ(audio.history()[2].volume, 0.25f);
+  // Volume 0 silences the next plays (they are still noted, at volume 0).
+  source.setVolume(0);
+  source.playOneShot(knock);
+  EXPECT_FLOAT_EQ(audio.history().back().volume, 0.0f);
+  source.stop();
+  EXPECT_FALSE(source.isPlaying());
+}
+
+TEST_F(AudioTest, SilentBackendNotesPlaysAndNeverFails) {
+  Scene scene;
+  auto& audio = scene.addSystem<AudioSystem>(AudioSystem::Options{.silent = true});
+  EXPECT_EQ(audio.backend(), AudioBackend::Silent);
+  auto clip = synth::tone("beep", 440, 0.1f);
+  auto& source = scene.createObject("Sound").addComponent<AudioSource>(clip);
+  source.play();
+  source.playOneShot(clip, 2.0f);  // scale is clamped to 1
+  EXPECT_FALSE(source.isPlaying());
+  ASSERT_EQ(audio.playCount(), 2u);
+  EXPECT_FLOAT_EQ(audio.history().back().volume, 1.0f);
+  // A source in a scene without an audio system is simply silent.
+  Scene bare;
+  auto& lone = bare.createObject("Lone").addComponent<AudioSource>(clip);
+  lone.play();
+  EXPECT_FALSE(lone.isPlaying());
+}
+
+TEST(AudioFallbackTest, MissingDriverFallsBackToTheDummyDriver) {
+  setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+  Scene scene;
+  auto& audio = scene.addSystem<AudioSystem>();
+  EXPECT_EQ(audio.backend(), AudioBackend::DummyDriver);
+  auto& source = scene.createObject("Sound").addComponent<AudioSource>(synth::tone("beep", 440, 0.5f));
+  source.play();
+  EXPECT_TRUE(source.isPlaying());  // mixed into the dummy device
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+}
+
+}  // namespace
+}  // namespace engine
