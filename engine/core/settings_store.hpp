@@ -1,6 +1,11 @@
 #pragma once
 // The settings store: integers and strings by text key, with has-key and delete-key.
-// A key holds one kind of value; reading it as the other kind answers the default.
+// A key holds one kind of value; reading it as the other kind answers the default, and writing
+// the other kind replaces it.
+//
+//   engine::SettingsStore& s = ...;   // SqliteSettingsStore in the game, MemorySettingsStore in tests
+//   s.setInt("Hint", 3);  s.getInt("Hint", 0);  s.hasKey("Hint");  s.deleteKey("Hint");
+//   s.save();                         // on pause and quit
 #include <map>
 #include <memory>
 #include <string>
@@ -33,8 +38,16 @@ class MemorySettingsStore final : public SettingsStore {
   void deleteKey(std::string_view key) override;
   size_t size() const { return values_.size(); }
 
+  using Value = std::variant<int, std::string>;
+  // The stored value, or null when the key is absent.
+  const Value* find(std::string_view key) const {
+    auto it = values_.find(key);
+    return it == values_.end() ? nullptr : &it->second;
+  }
+  void clear() { values_.clear(); }
+
  private:
-  std::map<std::string, std::variant<int, std::string>, std::less<>> values_;
+  std::map<std::string, Value, std::less<>> values_;
 };
 
 }  // namespace engine

@@ -1,0 +1,93 @@
+// A child process writes settings and is killed with SIGKILL at random moments; every write it
+// reported as done must be there after reopening, and the database must be intact.
+#include <signal.h>
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/core/sqlite_settings_store.hpp"
+#include "tests/engine/core/temp_folder.hpp"
+
+namespace {
+
+std::string valueFor(int round, int i) { return "value-" + std::to_string(round) + "-" + std::to_string(i) + std::string(static_cast<std::size_t>(i % 50), '#'); }
+
+// Child: write keys forever, reporting each index on the pipe once its write has returned.
+[[noreturn]] void writer(const std::filesystem::path& file, int round, int fd) {
+  engine::SqliteSettingsStore store(file);
+  for (int i = 0;; ++i) {
+    store.setInt("r" + std::to_string(round) + "_int_" + std::to_string(i), i * 7 + round);
+    store.setString("r" + std::to_string(round) + "_str_" + std::to_string(i), valueFor(round, i));
+    store.setInt("r" + std::to_string(round) + "_last", i);  // overwritten every time
+    if (i % 3 == 0) store.deleteKey("r" + std::to_string(round) + "_int_" + std::to_string(i));
+    if (write(fd, &i, sizeof i) != sizeof i) _exit(3);
+  }
+}
+
+std::string integrity(const std::filesystem::path& file) {
+  sqlite3* db = nullptr;
+  std::string result = "cannot open";
+  if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
+      result = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+    sqlite3_finalize(st);
+  }
+  sqlite3_close(db);
+  return result;
+}
+
+}  // namespace
+
+TEST(SqliteSettingsCrash, KilledWriterLosesNoCommittedWrite) {
+  engine::test::TempFolder dir;
+  const auto file = dir.path() / "settings.db";
+  std::mt19937 rng(20261223);
+  constexpr int kRounds = 12;
+  int totalAcked = 0;
+  for (int round = 0; round < kRounds; ++round) {
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      close(fds[0]);
+      writer(file, round, fds[1]);
+    }
+    close(fds[1]);
+    // Kill after a random time: sometimes during open, mostly in the middle of writing.
+    std::this_thread::sleep_for(std::chrono::microseconds(std::uniform_int_distribution<int>(0, 60000)(rng)));
+    kill(pid, SIGKILL);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "round " << round;
+    int last = -1, i;
+    while (read(fds[0], &i, sizeof i) == sizeof i) last = i;  // what was written before the kill
+    close(fds[0]);
+
+    ASSERT_EQ(integrity(file), "ok") << "round " << round;
+    engine::SqliteSettingsStore store(file);
+    ASSERT_TRUE(store.persistent());
+    const std::string r = "r" + std::to_string(round);
+    for (int k = 0; k <= last; ++k) {
+      if (k % 3 == 0) EXPECT_FALSE(store.hasKey(r + "_int_" + std::to_string(k)));
+      else EXPECT_EQ(store.getInt(r + "_int_" + std::to_string(k), -1), k * 7 + round) << r << " " << k;
+      ASSERT_EQ(store.getString(r + "_str_" + std::to_string(k)), valueFor(round, k)) << r << " " << k;
+    }
+    if (last >= 0) {
+      EXPECT_GE(store.getInt(r + "_last", -1), last);  // the next write may also have landed
+    }
+    totalAcked += last + 1;
+  }
+  std::printf("writes acknowledged before the kills: %d in %d rounds\n", totalAcked, kRounds);
+  EXPECT_GT(totalAcked, 0);  // the test did kill writers that had written
+}
