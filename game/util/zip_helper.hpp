@@ -1,0 +1,64 @@
+#pragma once
+// Writing and extracting zip archives.
+//
+// Every written entry carries made-by version 51 and deflate (method 8); the version needed to
+// extract is the library's. Entry names never start with "/": a leading "/" left after cutting
+// the mark (or of an absolute source path) is dropped, since an archive may not name absolute
+// paths and the extraction below refuses them.
+//
+// Extraction treats entry names as outside input: an entry whose name is absolute, contains a
+// ".." component or would land outside the target folder after normalisation is refused with an
+// error-log line and not written; the other entries are still extracted. A damaged entry is
+// removed again and reported. Failures go to the error log; nothing is thrown.
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace klotski {
+
+// One directory to archive, collected when made.
+struct ZipData {
+  std::string path;
+  // The part of every file path that is cut away to form entry names.
+  std::string pathMark;
+  std::vector<std::string> files;
+  // Empty directories.
+  std::vector<std::string> paths;
+
+  explicit ZipData(std::string path);
+};
+
+class ZipHelper {
+ public:
+  static constexpr unsigned long VERSION_MADE_BY = 51;
+  // Chunk size of the extraction.
+  static constexpr int READ_CHUNK = 2048;
+
+  // Shared lists, emptied after each archive is written.
+  static std::vector<std::string> files;
+  static std::vector<std::string> paths;
+
+  // One entry named by the source path; the file is copied in blocks of blockSize bytes.
+  static bool ZipFile(const std::string& fileToZip, const std::string& zipedFile, int compressionLevel,
+                      int blockSize);
+  // One archive of every file and empty directory of the data, in order.
+  static bool ZipFileFromDirectory(const std::vector<ZipData>& data, const std::string& destinationPath,
+                                   int compressLevel);
+  // The given files, named by their path without the mark; no directory entries.
+  static bool ZipFileFromList(const std::vector<std::string>& fileList, const std::string& destinationPath,
+                              const std::string& pathMark, int compressLevel);
+
+  // The number of entries, each read to its end; -1 on failure (logged).
+  static int GetUnzipCount(const std::string& zipFilePath);
+  // Every file to target + its first character lower-cased + "/" + its file name (archive
+  // folders dropped). An empty target is the archive's path without its extension.
+  static bool UnZipFile(const std::string& zipFilePath, const std::string& unZipDir);
+  // Every file to target + its entry name; the paths written, in archive order. Stops at the first
+  // entry whose compressed size is 0.
+  static std::vector<std::string> UnZip(const std::string& zipfilepath, const std::string& unzippath);
+  // The same over an archive held in memory.
+  static std::vector<std::string> UnZip(std::span<const std::uint8_t> archive, const std::string& unzippath);
+};
+
+}  // namespace klotski
