@@ -212,9 +212,9 @@ std::optional<HttpResponse> HttpUtil::DoHttp(std::string_view method, std::strin
   const std::string url = BuildUrl(host, path, querys);
   curl_easy_setopt(c, CURLOPT_URL, url.c_str());
   curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
+  // HTTP/1.1 keeps the connection alive by default; the handle closes it when the call ends.
   curl_easy_setopt(c, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));
   curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(c, CURLOPT_TCP_KEEPALIVE, 1L);
   curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(timeout));
   curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, static_cast<long>(timeout));
   curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);

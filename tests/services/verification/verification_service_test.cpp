@@ -13,6 +13,7 @@
 #include "engine/core/log.hpp"
 #include "game/compliance/constants.hpp"
 #include "game/compliance/date_util.hpp"
+#include "game/compliance/http_util.hpp"
 #include "game/compliance/id_code_and_name_verifeid_api.hpp"
 #include "game/compliance/sign_util.hpp"
 #include "services/verification/certificate_authority.hpp"
@@ -214,6 +215,23 @@ TEST_F(VerificationServiceTest, SystemTrustStoreDoesNotKnowTheTestAuthority) {
   engine::LogCapture cap;
   EXPECT_FALSE(IDCodeAndNameVerifeidApi::doGet("11010519491231002X", "张三", s));
   EXPECT_TRUE(cap.containsError("certificate"));
+}
+
+TEST_F(VerificationServiceTest, ClientSendsNoAcceptOfItsOwnAndReturnsErrorStatuses) {
+  startService(*ca_);
+  const VerificationSettings s = settings();
+  // No "Accept" given: a client-added "Accept: */*" would break the signature (400).
+  TextMap headers{{"Authorization", std::string("APPCODE ") + kAppcode}};
+  const auto ok = HttpUtil::HttpGet(s.host, "/idcheck/life", kAppKey, kAppSecret, 5000, &headers, nullptr, nullptr,
+                                    s.caFile);
+  ASSERT_TRUE(ok);
+  EXPECT_EQ(ok->statusCode, 200) << ok->body;
+  EXPECT_EQ(ok->method, "GET");
+  // An error status is still a response.
+  const auto missing = HttpUtil::HttpGet(s.host, "/elsewhere", kAppKey, kAppSecret, 5000, nullptr, nullptr, nullptr,
+                                         s.caFile);
+  ASSERT_TRUE(missing);
+  EXPECT_EQ(missing->statusCode, 404);
 }
 
 TEST_F(VerificationServiceTest, ServerTextToSignAgreesWithTheClient) {
