@@ -34,9 +34,17 @@ std::string ReadContext::pathText() const {
 
 void ReadContext::fail(const std::string& expected, const Json& got) {
   if (!error.empty()) return;  // the first error is the useful one
-  std::string what = typeName(got);
-  if (got.is_number()) what += " " + got.dump();
-  error = "member '" + pathText() + "': expected " + expected + ", got " + what;
+  // Appended piece by piece: chained operator+ trips a false -Wrestrict in g++ 12 at -O3.
+  error = "member '";
+  error += pathText();
+  error += "': expected ";
+  error += expected;
+  error += ", got ";
+  error += typeName(got);
+  if (got.is_number()) {
+    error += ' ';
+    error += got.dump();
+  }
 }
 
 bool readInteger(const Json& j, long double lo, long double hi, long double& out) {

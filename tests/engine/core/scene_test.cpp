@@ -176,8 +176,10 @@ TEST(Scene, HierarchyFindingOrderAndWorldValues) {
   EXPECT_EQ(b.parent(), nullptr);
   EXPECT_EQ(b.localPosition(), (engine::Vec3{12, 22, 0}));
   EXPECT_EQ(scene.findPath("B/Label"), &deep);
+  engine::LogCapture cap;
   b.setParent(&deep);  // a cycle is refused
   EXPECT_EQ(b.parent(), nullptr);
+  EXPECT_TRUE(cap.containsError("setParent: 'B' cannot move under 'Label'"));
 }
 
 namespace {

@@ -19,16 +19,36 @@
 
 namespace {
 
-std::string valueFor(int round, int i) { return "value-" + std::to_string(round) + "-" + std::to_string(i) + std::string(static_cast<std::size_t>(i % 50), '#'); }
+std::string valueFor(int round, int i) {
+  std::string v = "value-";
+  v += std::to_string(round);
+  v += '-';
+  v += std::to_string(i);
+  v.append(static_cast<std::size_t>(i % 50), '#');
+  return v;
+}
+
+// "r<round>_<what>[_<i>]", appended piece by piece (chained + trips a false -Wrestrict at -O3).
+std::string key(int round, const char* what, int i = -1) {
+  std::string k = "r";
+  k += std::to_string(round);
+  k += '_';
+  k += what;
+  if (i >= 0) {
+    k += '_';
+    k += std::to_string(i);
+  }
+  return k;
+}
 
 // Child: write keys forever, reporting each index on the pipe once its write has returned.
 [[noreturn]] void writer(const std::filesystem::path& file, int round, int fd) {
   engine::SqliteSettingsStore store(file);
   for (int i = 0;; ++i) {
-    store.setInt("r" + std::to_string(round) + "_int_" + std::to_string(i), i * 7 + round);
-    store.setString("r" + std::to_string(round) + "_str_" + std::to_string(i), valueFor(round, i));
-    store.setInt("r" + std::to_string(round) + "_last", i);  // overwritten every time
-    if (i % 3 == 0) store.deleteKey("r" + std::to_string(round) + "_int_" + std::to_string(i));
+    store.setInt(key(round, "int", i), i * 7 + round);
+    store.setString(key(round, "str", i), valueFor(round, i));
+    store.setInt(key(round, "last"), i);  // overwritten every time
+    if (i % 3 == 0) store.deleteKey(key(round, "int", i));
     if (write(fd, &i, sizeof i) != sizeof i) _exit(3);
   }
 }
@@ -77,14 +97,13 @@ TEST(SqliteSettingsCrash, KilledWriterLosesNoCommittedWrite) {
     ASSERT_EQ(integrity(file), "ok") << "round " << round;
     engine::SqliteSettingsStore store(file);
     ASSERT_TRUE(store.persistent());
-    const std::string r = "r" + std::to_string(round);
     for (int k = 0; k <= last; ++k) {
-      if (k % 3 == 0) EXPECT_FALSE(store.hasKey(r + "_int_" + std::to_string(k)));
-      else EXPECT_EQ(store.getInt(r + "_int_" + std::to_string(k), -1), k * 7 + round) << r << " " << k;
-      ASSERT_EQ(store.getString(r + "_str_" + std::to_string(k)), valueFor(round, k)) << r << " " << k;
+      if (k % 3 == 0) EXPECT_FALSE(store.hasKey(key(round, "int", k)));
+      else EXPECT_EQ(store.getInt(key(round, "int", k), -1), k * 7 + round) << round << " " << k;
+      ASSERT_EQ(store.getString(key(round, "str", k)), valueFor(round, k)) << round << " " << k;
     }
     if (last >= 0) {
-      EXPECT_GE(store.getInt(r + "_last", -1), last);  // the next write may also have landed
+      EXPECT_GE(store.getInt(key(round, "last"), -1), last);  // the next write may also have landed
     }
     totalAcked += last + 1;
   }
