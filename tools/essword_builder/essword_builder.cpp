@@ -92,6 +92,10 @@ int main(int argc, char** argv) {
   // Drop the child tables left behind by growing tables; the file then holds only live ones.
   cfg.compact();
   const std::vector<std::uint8_t> packed = klotski::packWordList(cfg);
+  if (packed.empty()) {
+    std::cerr << "essword_builder: compression failed\n";
+    return 1;
+  }
 
   // Write beside the target and rename, so a reader never sees half a file.
   const std::filesystem::path target(argv[2]);

@@ -14,9 +14,9 @@ namespace klotski {
 inline constexpr const char* WORD_LIST_FOLDER = "language";
 inline constexpr const char* WORD_LIST_FILE = "essword.dat";
 
-// The file's bytes for the given tables.
+// The file's bytes for the given tables (empty if compression failed, which the log reports).
 std::vector<std::uint8_t> packWordList(const WordFilterCfg& cfg);
-// The raw tables of a file, or nothing (with an error line) when it is not a zlib stream.
+// The raw tables of a file, or nothing (with an error line) when it is not a whole zlib stream.
 std::optional<std::vector<std::uint8_t>> inflateWordList(std::span<const std::uint8_t> compressed);
 
 }  // namespace klotski
