@@ -1,0 +1,100 @@
+#pragma once
+// Pointer and key input, routed the way a game engine's event system does it.
+//
+// A pointer going down is offered to the interface first: the topmost element any raycaster
+// reports gets it. Otherwise the world camera turns the screen point into a world point and the
+// topmost collider there (highest draw order of its drawable) gets it. The object that got the
+// down gets a drag every frame while the pointer stays down (a zero movement when it did not
+// move, as a held finger does) and the up, wherever the pointer is by then. Events reach the
+// object's components through onPointerDown / onPointerDrag / onPointerUp; components of an
+// inactive object get none.
+//
+// Events are queued (from SDL, a script or a test) and delivered at the start of the next frame.
+// Keys: "back" (Escape, Android back) and arrows and Enter, to key listeners.
+//
+//   auto& input = scene.addSystem<engine::InputRouter>(scene);
+//   input.pointerDown(0, 540, 960);  scene.frame(1 / 60.0);
+//   auto sub = input.onKey([](engine::Key k) { if (k == engine::Key::Back) ... });
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "engine/core/scene.hpp"
+#include "engine/input/pointer_raycaster.hpp"
+
+namespace engine {
+
+class Camera;
+
+enum class Key { Back, Left, Right, Up, Down, Enter };
+
+// Keeps a key listener registered while it is held.
+using KeySubscription = std::shared_ptr<void>;
+
+class InputRouter : public SceneSystem {
+ public:
+  explicit InputRouter(Scene& scene) : scene_(scene) {}
+  ~InputRouter() override;
+
+  // Queue raw events; screen coordinates are canvas pixels, origin top left.
+  void pointerDown(int pointerId, float screenX, float screenY);
+  void pointerMove(int pointerId, float screenX, float screenY);
+  void pointerUp(int pointerId, float screenX, float screenY);
+  void key(Key k);
+
+  // The camera that converts the pointer for the field (nullptr: Camera::main of the scene).
+  void setWorldCamera(Camera* camera) { worldCamera_ = camera; }
+  Camera* worldCamera() const;
+
+  void addRaycaster(PointerRaycaster* raycaster);
+  void removeRaycaster(PointerRaycaster* raycaster);
+  // How many interface elements lie under the screen point, over all raycasters.
+  int interfaceElementsAt(float screenX, float screenY);
+  // The topmost collider object under the screen point (nullptr: none), as a down would pick it.
+  GameObject* colliderAt(float screenX, float screenY);
+
+  KeySubscription onKey(std::function<void(Key)> listener);
+
+  // The object holding the pointer (nullptr: the pointer is up or went to nothing).
+  GameObject* pressedObject(int pointerId) const;
+  bool isDown(int pointerId) const;
+
+  void earlyUpdate(float dt) override;
+
+ private:
+  friend class PointerCaptureGuard;
+  enum class Phase { Down, Move, Up };
+  struct Raw {
+    Phase phase;
+    int id;
+    float x, y;
+  };
+  struct Press {
+    int id;
+    GameObject* target;  // null: went down on nothing (still tracked, so the up is consumed)
+    class PointerCaptureGuard* guard;
+    float x, y;          // latest screen position
+    float lastWorldX, lastWorldY;
+    float deliveredX, deliveredY;  // screen position of the last delivered event
+    bool fresh;          // went down this frame
+  };
+
+  void handle(const Raw& e);
+  void deliverDrag(Press& p);
+  PointerEvent makeEvent(Press& p, float sx, float sy);
+  void release(size_t index);
+  void forget(GameObject* target);
+  void worldPoint(float sx, float sy, float& wx, float& wy) const;
+  GameObject* pickInterface(float sx, float sy);
+
+  Scene& scene_;
+  Camera* worldCamera_ = nullptr;
+  std::vector<PointerRaycaster*> raycasters_;
+  std::vector<Raw> queue_;
+  std::vector<Key> keys_;
+  std::vector<Press> presses_;
+  std::vector<std::weak_ptr<std::function<void(Key)>>> keyListeners_;
+  std::vector<GameObject*> hits_;
+};
+
+}  // namespace engine

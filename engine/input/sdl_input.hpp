@@ -1,0 +1,29 @@
+#pragma once
+// Turns SDL's mouse, touch and key events into the router's pointer and key events.
+// The mouse is pointer 0 (left button); each finger gets its own id from 1 up. Mouse events SDL
+// makes up from touches are skipped, so a touch is never seen twice.
+union SDL_Event;
+
+namespace engine {
+
+class InputRouter;
+class SdlRenderer;
+
+class SdlInput {
+ public:
+  // renderer: maps window coordinates to the canvas (touches come normalised to the window).
+  SdlInput(InputRouter& router, const SdlRenderer* renderer) : router_(router), renderer_(renderer) {}
+  // True when the event was input and has been queued.
+  bool handle(const SDL_Event& event);
+
+ private:
+  int fingerId(long long sdlFinger, bool create);
+  void release(long long sdlFinger);
+
+  InputRouter& router_;
+  const SdlRenderer* renderer_;
+  long long fingers_[10] = {};
+  bool used_[10] = {};
+};
+
+}  // namespace engine
