@@ -2,9 +2,27 @@
 // (a few fall due every frame and schedule themselves again), 100 routines and 100 tweens.
 #include <benchmark/benchmark.h>
 
+#include <atomic>
+#include <cstdlib>
+#include <new>
 #include <random>
 
 #include "engine/core/scene.hpp"
+
+// Counts heap allocations, to show what a frame allocates. g++ takes the replaced delete's free of
+// the replaced new's malloc for a mismatch once both are inlined.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+static std::atomic<long> gAllocations{0};
+void* operator new(std::size_t n) {
+  gAllocations.fetch_add(1, std::memory_order_relaxed);
+  if (void* p = std::malloc(n ? n : 1)) return p;
+  throw std::bad_alloc();
+}
+void* operator new[](std::size_t n) { return operator new(n); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -40,7 +58,7 @@ struct BusyScene {
     });
   }
 
-  explicit BusyScene(int objects, int tasks) {
+  explicit BusyScene(int objects, int tasks, bool churn = true) {
     const int perRoot = 100;
     for (int r = 0; r < objects / perRoot; ++r) {
       engine::GameObject& root = scene.createObject("Root" + std::to_string(r));
@@ -54,20 +72,28 @@ struct BusyScene {
         }
       }
     }
-    for (int i = 0; i < tasks; ++i) reschedule();
+    for (int i = 0; i < tasks; ++i) {
+      if (churn) reschedule();
+      else scene.after(1e9, [this] { ++tasksRun; });
+    }
     scene.frame(1.0 / 60);  // starts every component
   }
 };
 
+// Tasks fall due at random over 10 s and schedule themselves again (about 3 a frame).
 void BM_FrameWith10kObjectsAnd1kTasks(benchmark::State& state) {
-  BusyScene s(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+  BusyScene s(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)), state.range(2) != 0);
+  long before = gAllocations.load();
   for (auto _ : state) s.scene.frame(1.0 / 60);
+  state.counters["allocations_per_frame"] =
+      static_cast<double>(gAllocations.load() - before) / static_cast<double>(state.iterations());
   state.counters["pending_tasks"] = static_cast<double>(s.scene.pendingTaskCount());
   state.counters["routines"] = static_cast<double>(s.scene.routines().count());
   state.counters["tasks_run_per_frame"] =
       benchmark::Counter(static_cast<double>(s.tasksRun) / static_cast<double>(state.iterations()));
 }
-BENCHMARK(BM_FrameWith10kObjectsAnd1kTasks)->Args({10000, 1000})->Unit(benchmark::kMicrosecond);
+// Third argument: 1 = tasks fall due and reschedule, 0 = all 1,000 stay pending.
+BENCHMARK(BM_FrameWith10kObjectsAnd1kTasks)->Args({10000, 1000, 1})->Args({10000, 1000, 0})->Unit(benchmark::kMicrosecond);
 
 void BM_FindByPathIn10kObjects(benchmark::State& state) {
   BusyScene s(10000, 0);

@@ -36,7 +36,7 @@ void BM_SqliteWriteInt(benchmark::State& state) {
   }
   std::filesystem::remove_all(file.parent_path());
 }
-BENCHMARK(BM_SqliteWriteInt)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SqliteWriteInt)->Unit(benchmark::kMicrosecond)->UseRealTime();  // the sync is wall time
 
 void BM_SqliteWriteString(benchmark::State& state) {
   auto file = benchFile();
@@ -53,7 +53,7 @@ void BM_SqliteWriteString(benchmark::State& state) {
   }
   std::filesystem::remove_all(file.parent_path());
 }
-BENCHMARK(BM_SqliteWriteString)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SqliteWriteString)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 void BM_SqliteRead(benchmark::State& state) {
   auto file = benchFile();
