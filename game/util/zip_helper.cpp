@@ -17,7 +17,7 @@
 #include <memory>
 #include <string_view>
 
-#include "engine/core/log.hpp"
+#include "game/util/util_error_log.hpp"
 
 namespace klotski {
 
@@ -28,7 +28,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-void logError(const std::string& text) { engine::log::error(text); }
+void logError(const std::string& text) { utilErrorLog(text); }
 
 bool hasManifestExtension(const std::string& path) { return fs::path(path).extension() == ".manifest"; }
 

@@ -14,7 +14,7 @@
 #include <memory>
 #include <mutex>
 
-#include "engine/core/log.hpp"
+#include "game/util/util_error_log.hpp"
 
 namespace klotski {
 namespace {
@@ -22,7 +22,7 @@ namespace {
 void logError(std::string_view prefix, std::string_view text) {
   std::string line(prefix);
   line += text;
-  engine::log::error(line);
+  utilErrorLog(line);
 }
 
 void logUncompressError(std::string_view text) { logError("zlib uncompress error: ", text); }
