@@ -89,6 +89,7 @@ std::int64_t VerificationService::now() const {
 }
 
 int VerificationService::start(int port) {
+  if (thread_.joinable()) return port_;  // already serving
   if (!server_->is_valid()) return -1;
   port_ = port == 0 ? server_->bind_to_any_port("127.0.0.1") : (server_->bind_to_port("127.0.0.1", port) ? port : -1);
   if (port_ < 0) return -1;
@@ -96,6 +97,7 @@ int VerificationService::start(int port) {
   for (int i = 0; i < 500 && !server_->is_running(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
   if (!server_->is_running()) {
     stop();
+    port_ = -1;
     return -1;
   }
   return port_;

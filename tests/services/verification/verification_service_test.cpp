@@ -100,6 +100,21 @@ TEST_F(VerificationServiceTest, VerdictsFromTheTable) {
   EXPECT_TRUE(cap.contains(engine::LogLevel::Debug, "status 200, method GET"));
 }
 
+TEST_F(VerificationServiceTest, SettingsFromAConfigFileNamedByTheEnvironment) {
+  startService(*ca_);
+  const VerificationSettings s = settings();
+  const auto file = tempFile("client.json");
+  std::ofstream(file) << engine::toJsonText(engine::Json{
+      {"host", s.host}, {"appKey", s.appKey}, {"appSecret", s.appSecret}, {"appcode", s.appcode}, {"caFile", s.caFile}});
+  ::setenv("KLOTSKI_VERIFICATION_CONFIG", file.c_str(), 1);
+  const auto r = IDCodeAndNameVerifeidApi::doGet("440106198001010019", "李四");
+  ::unsetenv("KLOTSKI_VERIFICATION_CONFIG");
+  std::filesystem::remove(file);
+  ASSERT_TRUE(r);
+  EXPECT_TRUE(r->result.isok);
+  EXPECT_EQ(r->result.IdCardInfor.city, "广州市");
+}
+
 TEST_F(VerificationServiceTest, NamesThatNeedEncodingAreSignedRaw) {
   startService(*ca_);
   for (const char* name : {"a b+c&d=e%20", "欧阳 娜娜", ""}) {
