@@ -1,0 +1,92 @@
+#pragma once
+// The facts and events of the machine the game runs on: the application's life (focus, pause when
+// minimised or sent to the background, quit), the screen, the system language, network
+// reachability, a stable device identifier, the data folders, the frame rate and screen sleep.
+//
+//   auto& device = scene.addSystem<engine::Device>(scene, &settings, engine::Device::Options{});
+//   device.handleEvent(sdlEvent);           // from the app's event loop
+//   scene.system<engine::Device>()->networkReachable();
+#include <string>
+
+#include "engine/core/scene.hpp"
+#include "engine/core/settings_store.hpp"
+
+union SDL_Event;
+struct SDL_Window;
+
+namespace engine {
+
+class Device : public SceneSystem {
+ public:
+  struct Options {
+    std::string dataDir{};  // user data; empty: $XDG_DATA_HOME/klotski (or ~/.local/share/klotski)
+    std::string assetsDir{};  // packaged data; empty: the "assets" folder found near the program
+    std::string language{};  // e.g. "zh-CN"; empty: the system's preferred language
+    int screenWidth = 1080;  // the screen the game lays itself out on (the canvas)
+    int screenHeight = 1920;
+  };
+
+  // Settings keys this class owns.
+  static constexpr const char* kDeviceIdKey = "deviceUniqueIdentifier";
+  static constexpr const char* kNetworkKey = "NetworkReachable";
+
+  Device(Scene& scene, SettingsStore* settings, Options options);
+
+  // Lifecycle. Returns true when the event was a lifecycle event.
+  bool handleEvent(const SDL_Event& event);
+  void setWindow(SDL_Window* window) { window_ = window; }
+  // Minimises the window; without a window the game is paused at once as if it had been hidden.
+  void moveToBackground();
+  // Back from the background (the restored window does this through its event).
+  void returnToForeground();
+  void requestQuit();
+  bool quitRequested() const { return quitRequested_; }
+  bool paused() const { return paused_; }
+  bool focused() const { return focused_; }
+
+  // The screen, in pixels.
+  int screenWidth() const { return screenWidth_; }
+  int screenHeight() const { return screenHeight_; }
+  float aspect() const { return float(screenWidth_) / float(screenHeight_); }
+  void setScreenSize(int width, int height);
+
+  // "zh-CN", "en-US", ... ("en" when nothing is known).
+  const std::string& systemLanguage() const { return language_; }
+  bool isSimplifiedChinese() const;
+
+  // A setting on the desktop (there is no radio to ask); reachable unless set otherwise.
+  bool networkReachable() const;
+  void setNetworkReachable(bool reachable);
+
+  // 32 hex digits, made once and kept in the settings store.
+  std::string deviceIdentifier();
+
+  const std::string& userDataDir() const { return userDataDir_; }
+  const std::string& packagedDataDir() const { return assetsDir_; }
+
+  int targetFrameRate() const { return scene_.targetFrameRate(); }
+  void setTargetFrameRate(int fps) { scene_.setTargetFrameRate(fps); }
+
+  // false keeps the screen awake while the game runs.
+  void setScreenSleep(bool allowSleep);
+  bool screenSleepAllowed() const { return sleepAllowed_; }
+
+ private:
+  void setPaused(bool paused);
+  void setFocused(bool focused);
+
+  Scene& scene_;
+  SettingsStore* settings_;
+  SDL_Window* window_ = nullptr;
+  std::string language_;
+  std::string userDataDir_;
+  std::string assetsDir_;
+  int screenWidth_;
+  int screenHeight_;
+  bool paused_ = false;
+  bool focused_ = true;
+  bool quitRequested_ = false;
+  bool sleepAllowed_ = true;
+};
+
+}  // namespace engine
