@@ -59,6 +59,8 @@ function(klotski_fuzz name)
   if(KLOTSKI_FUZZ)
     add_executable(${target} ${ARG_SOURCE})
     target_link_options(${target} PRIVATE -fsanitize=fuzzer)
+    # scripts/test reads this to start libFuzzer from the same seeds.
+    file(WRITE ${PROJECT_BINARY_DIR}/fuzz/${target}.seeds "${ARG_SEEDS}")
   else()
     add_executable(${target} ${ARG_SOURCE} ${PROJECT_SOURCE_DIR}/fuzz/replay_driver.cpp)
     target_compile_options(${target} PRIVATE ${KLOTSKI_WARNINGS})
