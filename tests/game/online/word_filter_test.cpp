@@ -166,9 +166,10 @@ TEST(WordFilterPackedFile, NonZlibBytesLoadNothing) {
   // A valid stream cut short is refused too.
   WordFilterCfg cfg;
   cfg.AddLemma(u"abc", 0);
-  auto packed = packWordList(cfg);
-  packed.resize(packed.size() - 3);
-  EXPECT_FALSE(filter.loadPackedData(packed));
+  const auto packed = packWordList(cfg);
+  ASSERT_GT(packed.size(), 3u);
+  const std::vector<std::uint8_t> cut(packed.begin(), packed.end() - 3);
+  EXPECT_FALSE(filter.loadPackedData(cut));
   EXPECT_EQ(filter.replace(u"abc"), u"abc");
 }
 
