@@ -337,3 +337,58 @@ TEST(Scene, EngineHooksReachOnlyLiveComponents) {
   EXPECT_EQ(w.contacts, (std::vector<std::string>{"B"}));
   EXPECT_EQ(w.downs, (std::vector<float>{1.5f}));
 }
+
+namespace {
+// Destroys its own object from a routine, a task and a tween's completion, and spawns objects
+// from update: the scene must stay sound while its own callbacks change it.
+class Chaos : public engine::Component {
+ public:
+  explicit Chaos(Journal& j) : j_(j) {}
+  void update(float) override {
+    if (spawned_) return;
+    spawned_ = true;
+    GameObject& kid = scene().createObject("Spawned");
+    kid.addComponent<Probe>(j_, "kid");  // awake now; start and update in the next frame
+  }
+  engine::Routine selfDestruct() {
+    co_await nextFrame();
+    gameObject().destroy();
+    j_.add(gameObject().name() + ":still here");  // alive until the end of the frame
+    co_await nextFrame();
+    j_.add("never");
+  }
+
+ private:
+  Journal& j_;
+  bool spawned_ = false;
+};
+}  // namespace
+
+TEST(Scene, CallbacksMayDestroyTheirOwnObjectAndSpawnOthers) {
+  Journal j;
+  Scene scene;
+  engine::testing::VirtualClock clock(scene);
+  GameObject& a = scene.createObject("A");
+  Chaos& chaos = a.addComponent<Chaos>(j);
+  chaos.startRoutine(chaos.selfDestruct());
+  GameObject& b = scene.createObject("B");
+  scene.after(0.01, [&] { b.destroy(); j.add("task destroyed B"); }, &b);
+  GameObject& c = scene.createObject("C");
+  scene.tweens().fadeTo(c, 0, 0.01).onComplete([&] {
+    c.destroy();
+    c.destroy();  // twice is harmless
+  });
+  clock.frames(1);
+  EXPECT_TRUE(j.has("A:still here"));
+  EXPECT_TRUE(j.has("task destroyed B"));
+  EXPECT_TRUE(j.has("kid:awake"));
+  EXPECT_FALSE(j.has("kid:update"));  // spawned during update: starts in the next frame
+  EXPECT_EQ(scene.find("A"), nullptr);
+  EXPECT_EQ(scene.find("B"), nullptr);
+  EXPECT_EQ(scene.find("C"), nullptr);
+  clock.frames(2);
+  EXPECT_FALSE(j.has("never"));
+  EXPECT_LT(j.index("kid:start"), j.index("kid:update"));
+  EXPECT_EQ(scene.rootCount(), 1u);
+  EXPECT_EQ(scene.routines().count(), 0u);
+}

@@ -94,6 +94,10 @@ TEST(SqliteSettingsCrash, KilledWriterLosesNoCommittedWrite) {
     while (read(fds[0], &i, sizeof i) == sizeof i) last = i;  // what was written before the kill
     close(fds[0]);
 
+    if (!std::filesystem::exists(file)) {  // killed before the first open made the file
+      EXPECT_EQ(last, -1);
+      continue;
+    }
     ASSERT_EQ(integrity(file), "ok") << "round " << round;
     engine::SqliteSettingsStore store(file);
     ASSERT_TRUE(store.persistent());
