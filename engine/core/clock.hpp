@@ -16,6 +16,11 @@ struct Clock {
   // 1/60 s steps make 2.4999999999999996.
   static constexpr double kEpsilon = 1e-6;
 
+  // The due time of something `seconds` after `now`. Seconds often arrive as float (0.35f, 99.9f),
+  // off by up to 6e-8 of their size; forgiving that much keeps a long float wait from slipping a
+  // frame, and is far below a frame at any length.
+  static double dueAfter(double now, double seconds) { return now + seconds * (1 - 1.2e-7); }
+
   double time = 0;           // game time: sum of scaled frame deltas
   double unscaledTime = 0;   // sum of frame deltas as given to frame()
   double fixedTime = 0;      // game time of the last fixed step

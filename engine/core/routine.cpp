@@ -65,8 +65,8 @@ void RoutineAwait::await_suspend(Routine::Handle h) {
   s->waitKind = kind;
   s->phaseTick = s->scheduler->tick_;
   s->frame = clock.frameCount;
-  if (kind == RoutineWait::Seconds) s->due = clock.time + seconds;
-  else if (kind == RoutineWait::Realtime) s->due = clock.unscaledTime + seconds;
+  if (kind == RoutineWait::Seconds) s->due = Clock::dueAfter(clock.time, seconds);
+  else if (kind == RoutineWait::Realtime) s->due = Clock::dueAfter(clock.unscaledTime, seconds);
   else if (kind == RoutineWait::Until) s->until = std::move(until);
 }
 

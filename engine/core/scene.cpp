@@ -232,12 +232,12 @@ void Scene::frame(double dt) {
 
 TaskHandle Scene::after(double seconds, std::function<void()> fn, const GameObject* owner) {
   if (!(seconds > 0)) seconds = 0;  // NaN and negatives: as soon as possible
-  return gameTasks_.schedule(clock_.time + seconds, std::move(fn), owner);
+  return gameTasks_.schedule(Clock::dueAfter(clock_.time, seconds), std::move(fn), owner);
 }
 
 TaskHandle Scene::afterRealtime(double seconds, std::function<void()> fn, const GameObject* owner) {
   if (!(seconds > 0)) seconds = 0;
-  return realTasks_.schedule(clock_.unscaledTime + seconds, std::move(fn), owner);
+  return realTasks_.schedule(Clock::dueAfter(clock_.unscaledTime, seconds), std::move(fn), owner);
 }
 
 void Scene::broadcastActive(const char* what, const std::function<void(Component&)>& f) {

@@ -35,6 +35,16 @@ TEST(Tasks, ATaskDueAt2_5sRunsInTheFirstFrameThatReachesIt) {
   EXPECT_EQ(second, 156);
 }
 
+TEST(Tasks, FloatSecondsDoNotSlipAFrame) {
+  // 99.9f is 99.9000015 as a double; the task still runs in frame 5994 (99.9 s).
+  Scene scene;
+  VirtualClock clock(scene);
+  std::int64_t ranAt = -1;
+  scene.after(99.9f, [&] { ranAt = scene.frameCount(); });
+  clock.advance(99.9);
+  EXPECT_EQ(ranAt, 5994);
+}
+
 TEST(Tasks, OrderCancelOwnersAndTimeScale) {
   Scene scene;
   VirtualClock clock(scene);
