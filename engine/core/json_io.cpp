@@ -1,5 +1,6 @@
 #include "engine/core/json_io.hpp"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -75,7 +76,34 @@ Json floatToJson(float value) {
 
 }  // namespace json_detail
 
+namespace {
+// Deepest nesting of arrays and objects outside strings. nlohmann-json copies and compares
+// values recursively, so a hostile text of a million brackets would overflow the stack.
+std::size_t nestingDepth(std::string_view text) {
+  std::size_t depth = 0, deepest = 0;
+  bool inString = false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    char c = text[i];
+    if (inString) {
+      if (c == '\\') ++i;
+      else if (c == '"') inString = false;
+    } else if (c == '"') {
+      inString = true;
+    } else if (c == '[' || c == '{') {
+      deepest = std::max(deepest, ++depth);
+    } else if ((c == ']' || c == '}') && depth > 0) {
+      --depth;
+    }
+  }
+  return deepest;
+}
+}  // namespace
+
 std::optional<Json> parseJsonText(std::string_view text, std::string* error) {
+  if (nestingDepth(text) > kMaxJsonDepth) {
+    if (error) *error = "invalid JSON: nested deeper than " + std::to_string(kMaxJsonDepth) + " levels";
+    return std::nullopt;
+  }
   try {
     return Json::parse(text.begin(), text.end());
   } catch (const std::exception& e) {

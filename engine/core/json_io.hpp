@@ -156,7 +156,13 @@ void read(const Json& j, T& out, ReadContext& ctx) {
     out.resize(j.size());
     for (std::size_t i = 0; i < j.size(); ++i) {
       ctx.path.push_back("[" + std::to_string(i) + "]");
-      read(j[i], out[i], ctx);
+      if constexpr (std::is_same_v<typename T::value_type, bool>) {  // vector<bool> has no bool&
+        bool b = false;
+        read(j[i], b, ctx);
+        out[i] = b;
+      } else {
+        read(j[i], out[i], ctx);
+      }
       ctx.path.pop_back();
     }
   } else if constexpr (IsStringMap<T>::value) {
@@ -206,6 +212,9 @@ Json write(const T& value) {
   }
 }
 }  // namespace json_detail
+
+// Texts nested deeper than this are refused (no record of ours comes close).
+inline constexpr std::size_t kMaxJsonDepth = 256;
 
 // Parses JSON text; on failure answers nullopt and, when given, sets *error.
 std::optional<Json> parseJsonText(std::string_view text, std::string* error = nullptr);

@@ -17,6 +17,8 @@
 // A routine started on a component stops when the component is disabled (or its object
 // deactivated) or destroyed; stopping destroys the coroutine frame and its locals. An exception
 // thrown in a routine is logged with its object's name and ends that routine only.
+// A routine keeps its parameters in its frame but not a lambda's captures: write routines as
+// member functions or capture-free lambdas taking parameters, never `[&]() -> Routine {...}`.
 #include <coroutine>
 #include <cstdint>
 #include <functional>

@@ -21,8 +21,9 @@ struct Level {
   std::map<std::string, int> counts;
   std::optional<std::string> note;
   std::int8_t tiny = 0;
+  std::vector<bool> flags;
 };
-ENGINE_JSON_RECORD(Level, id, name, speed, lives, locked, shape, cells, counts, note, tiny)
+ENGINE_JSON_RECORD(Level, id, name, speed, lives, locked, shape, cells, counts, note, tiny, flags)
 
 // A mapping by hand, where the JSON name differs from the member.
 struct Renamed {
@@ -80,6 +81,16 @@ TEST(JsonIo, InvalidTextIsAnErrorNotAnException) {
   }
 }
 
+TEST(JsonIo, DeepNestingIsRefusedBeforeItCanExhaustTheStack) {
+  std::string deep = std::string(1000000, '[') + std::string(1000000, ']');
+  auto r = engine::parseJson<demo::Level>(R"({"cells": )" + deep + "}");
+  EXPECT_FALSE(r);
+  EXPECT_NE(r.error.find("nested deeper than 256"), std::string::npos) << r.error;
+  // Brackets inside strings do not count, and a reasonable depth is fine.
+  std::string ok = std::string(200, '[') + R"("[[[[\"{{{{")" + std::string(200, ']');
+  EXPECT_TRUE(engine::parseJsonText(ok).has_value());
+}
+
 TEST(JsonIo, RoundTripKeepsEveryMemberAndWritesFloatsShort) {
   demo::Level in{};
   in.id = 12;
@@ -92,6 +103,7 @@ TEST(JsonIo, RoundTripKeepsEveryMemberAndWritesFloatsShort) {
   in.counts = {{"a", 1}};
   in.note = "n";
   in.tiny = -5;
+  in.flags = {true, false, true};
   std::string text = engine::toJsonText(in);
   EXPECT_NE(text.find("\"speed\":0.1,"), std::string::npos) << text;
   EXPECT_NE(text.find("\"shape\":2"), std::string::npos) << text;
@@ -101,6 +113,7 @@ TEST(JsonIo, RoundTripKeepsEveryMemberAndWritesFloatsShort) {
   EXPECT_EQ(out.value.speed, 0.1f);
   EXPECT_EQ(out.value.cells[1].x, 3);
   EXPECT_EQ(out.value.note, "n");
+  EXPECT_EQ(out.value.flags, (std::vector<bool>{true, false, true}));
 
   in.note.reset();  // an empty optional is left out
   EXPECT_EQ(engine::toJson(in).count("note"), 0u);
