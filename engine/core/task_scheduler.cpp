@@ -87,6 +87,11 @@ void TaskScheduler::dropDestroyedOwners() {
   if (heap_.size() != before) std::make_heap(heap_.begin(), heap_.end(), later);
 }
 
+std::size_t TaskScheduler::pendingCount() const {
+  return static_cast<std::size_t>(
+      std::count_if(heap_.begin(), heap_.end(), [](const Entry& e) { return !e.state->done; }));
+}
+
 void TaskScheduler::clear() {
   for (Entry& e : heap_) {
     e.state->done = true;

@@ -49,7 +49,7 @@ class TaskScheduler {
   // Drops the tasks whose owner is being destroyed (before the owner's memory goes).
   void dropDestroyedOwners();
   void clear();
-  std::size_t pendingCount() const { return heap_.size(); }
+  std::size_t pendingCount() const;  // not yet run nor cancelled
 
  private:
   struct Entry {

@@ -20,4 +20,13 @@ void VirtualClock::frames(int count) {
   target_ = std::max(target_, elapsed());
 }
 
+bool VirtualClock::advanceUntil(const std::function<bool()>& condition, double limit) {
+  const double end = elapsed() + limit;
+  while (!condition()) {
+    if (elapsed() >= end - 1e-9) return false;
+    frames(1);
+  }
+  return true;
+}
+
 }  // namespace engine::testing

@@ -5,10 +5,12 @@
 //   engine::testing::VirtualClock clock(scene);
 //   clock.advance(2.5);     // 150 frames; a task due at 2.5 s has run
 //   clock.frames(1);        // one more frame
+//   bool shown = clock.advanceUntil([&] { return popup.activeSelf(); }, 5.0);   // at most 5 s
 //
 // advance() runs whole frames until at least the asked time has passed in total, so
 // advance(0.01) twice makes two frames (0.0333 s) and advance(0.5) after them runs to 0.5333.
 #include <cstdint>
+#include <functional>
 
 #include "engine/core/scene.hpp"
 
@@ -22,6 +24,9 @@ class VirtualClock {
   explicit VirtualClock(Scene& scene) : scene_(scene) {}
   void advance(double seconds);
   void frames(int count);
+  // Runs frames until the condition holds (checked after each frame) or `limit` seconds have
+  // passed; answers whether it held.
+  bool advanceUntil(const std::function<bool()>& condition, double limit);
   std::int64_t frameCount() const { return frames_; }
   double elapsed() const { return static_cast<double>(frames_) / kFramesPerSecond; }
 

@@ -218,4 +218,12 @@ TEST(VirtualClock, AdvanceMakesWholeFramesOfOneSixtieth) {
   clock.advance(1000);
   EXPECT_EQ(scene.frameCount(), 60062);
   EXPECT_NEAR(scene.clock().time, 60062.0 / 60, 1e-6);
+
+  bool flag = false;
+  scene.after(0.5, [&] { flag = true; });
+  std::int64_t before = scene.frameCount();
+  EXPECT_TRUE(clock.advanceUntil([&] { return flag; }, 2.0));
+  EXPECT_EQ(scene.frameCount() - before, 30);
+  EXPECT_FALSE(clock.advanceUntil([] { return false; }, 0.5));
+  EXPECT_EQ(scene.frameCount() - before, 60);
 }
