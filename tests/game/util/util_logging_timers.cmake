@@ -1,4 +1,7 @@
 # Logging, deferred tasks, timers and time control.
 klotski_test(util_logging_timers_tests
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/logger_helper_test.cpp
+          ${CMAKE_CURRENT_LIST_DIR}/keyed_priority_queue_test.cpp
+          ${CMAKE_CURRENT_LIST_DIR}/timer_manager2_test.cpp
+          ${CMAKE_CURRENT_LIST_DIR}/time_ctrl_test.cpp
   DEPS klotski_util PkgConfig::HTTPLIB)
