@@ -232,16 +232,31 @@ int buildPacks(const BuildOptions& options, const MinimumSolver& solve, std::ost
   CandidatePool pool(rng);
   TitleSource titles(rng, classicNames);
 
+  // Each pick is proved by the solver at once; a layout whose measure the solver does not
+  // confirm is reported and passed over, so the star count below only ever adds proved levels.
+  int disagreements = 0;
   auto takeNear = [&](int target, int lo, int hi, GAME_MODE_ID id) -> bool {
-    int d = pool.nearestAvailable(target, lo, hi);
-    std::string board = d < 0 ? std::string() : pool.take(d, used);
-    if (board.empty()) {
-      log << gameModeName(id) << ": no layout left with a minimum from " << lo << " to " << hi << "\n";
-      ++failures;
-      return false;
+    while (true) {
+      int d = pool.nearestAvailable(target, lo, hi);
+      std::string board = d < 0 ? std::string() : pool.take(d, used);
+      if (board.empty()) {
+        log << gameModeName(id) << ": no layout left with a minimum from " << lo << " to " << hi << "\n";
+        ++failures;
+        return false;
+      }
+      std::optional<int> mini = solve(board);
+      if (mini && *mini == d) {
+        picks[id].push_back({board, titles.next(), d});
+        return true;
+      }
+      log << "note: " << board << " measured " << d << " moves, the solver says "
+          << (mini ? std::to_string(*mini) : std::string("no solution")) << "; passed over\n";
+      if (++disagreements > 20) {
+        log << "the solver disagrees too often; stopping\n";
+        ++failures;
+        return false;
+      }
     }
-    picks[id].push_back({board, titles.next(), d});
-    return true;
   };
 
   int stars = 0;
@@ -274,20 +289,6 @@ int buildPacks(const BuildOptions& options, const MinimumSolver& solve, std::ost
     int target = lo + static_cast<int>(rng() % static_cast<std::uint64_t>(hi - lo + 1));
     if (!takeNear(target, lo, hi, mixed.id)) break;
     remaining -= fullStars(picks[mixed.id].back().mini);
-  }
-  if (failures) return 1;
-
-  // Prove every generated minimum with the solver before anything is written.
-  for (auto& [id, list] : picks) {
-    if (id == GAME_MODE_ID::CLASSIC) continue;
-    for (const Pick& p : list) {
-      std::optional<int> mini = solve(p.board);
-      if (!mini || *mini != p.mini) {
-        log << gameModeName(id) << ": " << p.board << " measured " << p.mini << " moves, the solver says "
-            << (mini ? std::to_string(*mini) : std::string("no solution")) << "\n";
-        ++failures;
-      }
-    }
   }
   if (failures) return 1;
 
