@@ -84,13 +84,15 @@ TEST(SqliteSettingsCrash, KilledWriterLosesNoCommittedWrite) {
       writer(file, round, fds[1]);
     }
     close(fds[1]);
-    // Kill after a random time: sometimes during open, mostly in the middle of writing.
-    std::this_thread::sleep_for(std::chrono::microseconds(std::uniform_int_distribution<int>(0, 60000)(rng)));
+    // Kill after a random time: in even rounds from the fork (sometimes during open), in odd
+    // rounds from the first finished write, so a loaded machine still kills busy writers.
+    int last = -1, i;
+    if (round % 2 == 1 && read(fds[0], &i, sizeof i) == sizeof i) last = i;
+    std::this_thread::sleep_for(std::chrono::microseconds(std::uniform_int_distribution<int>(0, 40000)(rng)));
     kill(pid, SIGKILL);
     int status = 0;
     waitpid(pid, &status, 0);
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "round " << round;
-    int last = -1, i;
     while (read(fds[0], &i, sizeof i) == sizeof i) last = i;  // what was written before the kill
     close(fds[0]);
 
