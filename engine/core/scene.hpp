@@ -27,6 +27,8 @@
 //  12. routines waiting for the end of the frame
 //  13. destruction of objects and components destroyed during the frame (onDisable, onDestroy)
 // Components run in the order they were added. Destroy is deferred so iteration stays safe.
+// The scene's destructor runs onDisable and onDestroy of every component, so whatever those
+// callbacks touch must outlive the scene (declare it before the scene).
 #include <functional>
 #include <memory>
 #include <string>
