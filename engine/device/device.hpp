@@ -32,6 +32,10 @@ class Device : public SceneSystem {
 
   Device(Scene& scene, SettingsStore* settings, Options options);
 
+  // The store for the identifier and the network setting (may be set after construction, since
+  // the store usually lives in the data folder this class finds).
+  void setSettings(SettingsStore* settings) { settings_ = settings; }
+
   // Lifecycle. Returns true when the event was a lifecycle event.
   bool handleEvent(const SDL_Event& event);
   void setWindow(SDL_Window* window) { window_ = window; }

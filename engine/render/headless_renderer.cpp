@@ -20,6 +20,10 @@ HeadlessRenderer::HeadlessRenderer(Options options) : SdlRenderer(options.canvas
   SDL_Renderer* r = SDL_CreateSoftwareRenderer(surface_);
   if (!r) log::error(std::string("headless renderer: cannot create the software renderer: ") + SDL_GetError());
   attach(r);
+  if (r) {
+    textCache().setKeepSurfaces(true);
+    setDirectCanvas(surface_);
+  }
 }
 
 HeadlessRenderer::~HeadlessRenderer() {

@@ -63,7 +63,6 @@ void RenderSystem::drawCamera(Camera& camera) {
 
 void RenderSystem::lateUpdate(float) {
   if (!enabled_) return;
-  renderer_.beginFrame(background);
   cameras_.clear();
   std::function<void(GameObject&)> walk = [&](GameObject& o) {
     if (!o.activeInHierarchy() || o.destroyed()) return;
@@ -72,6 +71,10 @@ void RenderSystem::lateUpdate(float) {
   };
   for (size_t i = 0; i < scene_.rootCount(); ++i) walk(scene_.rootObject(i));
   std::stable_sort(cameras_.begin(), cameras_.end(), [](Camera* a, Camera* b) { return a->depth < b->depth; });
+  // The first camera's clear colour clears the canvas, so the canvas is not filled twice.
+  Camera* first = cameras_.empty() || cameras_.front()->target ? nullptr : cameras_.front();
+  bool firstClears = first && first->clearColor && first->clearColor->a == 255;
+  renderer_.beginFrame(firstClears ? *first->clearColor : background);
   for (Camera* cam : cameras_) {
     if (cam->target) {
       renderer_.setTarget(cam->target.get());
@@ -81,7 +84,7 @@ void RenderSystem::lateUpdate(float) {
       continue;
     }
     cam->setScreenSize(renderer_.width(), renderer_.height());
-    if (cam->clearColor) renderer_.fillRect(RectF{0, 0, float(renderer_.width()), float(renderer_.height())}, *cam->clearColor);
+    if (cam->clearColor && !(firstClears && cam == first)) renderer_.fillRect(RectF{0, 0, float(renderer_.width()), float(renderer_.height())}, *cam->clearColor);
     drawCamera(*cam);
   }
   for (auto& p : passes_) p.pass(renderer_);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 
 #include "engine/core/log.hpp"
 #include "engine/render/painter.hpp"
@@ -30,7 +31,10 @@ SdlRenderer::~SdlRenderer() { releaseRenderer(); }
 void SdlRenderer::releaseRenderer() {
   text_.reset();
   for (auto& [id, list] : pictures_) {
-    for (auto& e : list) SDL_DestroyTexture(e.texture);
+    for (auto& e : list) {
+      SDL_DestroyTexture(e.texture);
+      if (e.surface) SDL_FreeSurface(e.surface);
+    }
   }
   pictures_.clear();
   if (sdl_) SDL_DestroyRenderer(sdl_);
@@ -69,6 +73,7 @@ void SdlRenderer::beginFrame(Color clear) {
   if (!sdl_) return;
   setTarget(nullptr);
   SDL_RenderSetClipRect(sdl_, nullptr);
+  clipped_ = false;
   SDL_SetRenderDrawColor(sdl_, clear.r, clear.g, clear.b, 255);
   SDL_RenderClear(sdl_);
 }
@@ -92,7 +97,7 @@ void SdlRenderer::fillRect(const RectF& rect, Color color) {
   SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_BLEND);
 }
 
-SDL_Texture* SdlRenderer::pictureTexture(const Picture& picture, int pw, int ph, int& tw, int& th) {
+SdlRenderer::PictureEntry* SdlRenderer::pictureEntry(const Picture& picture, int pw, int ph) {
   auto& list = pictures_[picture.id()];
   PictureEntry* nearest = nullptr;
   int best = 0;
@@ -105,9 +110,7 @@ SDL_Texture* SdlRenderer::pictureTexture(const Picture& picture, int pw, int ph,
   }
   if (nearest && (best == 0 || list.size() >= kSizesPerPicture)) {
     nearest->lastUsed = frame_;
-    tw = nearest->width;
-    th = nearest->height;
-    return nearest->texture;
+    return nearest;
   }
   SDL_Texture* texture = SDL_CreateTexture(sdl_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, pw, ph);
   if (!texture) {
@@ -126,18 +129,56 @@ SDL_Texture* SdlRenderer::pictureTexture(const Picture& picture, int pw, int ph,
   SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_BLEND);
   RenderTarget* savedTarget = target_;
   target_ = nullptr;
+  painting_ = true;
   {
     // Painting happens at texture pixels; the painter sees no canvas scaling.
     Painter painter(*this, pw, ph);
     picture.paint(painter, pw, ph);
   }
+  painting_ = false;
   target_ = savedTarget;
   SDL_SetRenderTarget(sdl_, previous);
   if (clipped) SDL_RenderSetClipRect(sdl_, &clip);
-  list.push_back(PictureEntry{pw, ph, texture, frame_});
-  tw = pw;
-  th = ph;
-  return texture;
+  list.push_back(PictureEntry{pw, ph, texture, frame_, nullptr});
+  return &list.back();
+}
+
+SDL_Surface* SdlRenderer::pictureSurface(PictureEntry& e, bool opaque) {
+  if (e.surface) return e.surface;
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, e.width, e.height, 32, SDL_PIXELFORMAT_ARGB8888);
+  if (!s) return nullptr;
+  SDL_Texture* previous = SDL_GetRenderTarget(sdl_);
+  SDL_SetRenderTarget(sdl_, e.texture);
+  int rc = SDL_RenderReadPixels(sdl_, nullptr, SDL_PIXELFORMAT_ARGB8888, s->pixels, s->pitch);
+  SDL_SetRenderTarget(sdl_, previous);
+  if (rc != 0) {
+    SDL_FreeSurface(s);
+    return nullptr;
+  }
+  SDL_SetSurfaceBlendMode(s, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+  SDL_SetSurfaceRLE(s, 1);
+  e.surface = s;
+  return s;
+}
+
+void SdlRenderer::setDirectCanvas(SDL_Surface* canvas) {
+  canvas_ = canvas;
+  int w = 0, h = 0;
+  outputSize(w, h);
+  directScale_ = canvas && w == canvasWidth_ && h == canvasHeight_;
+}
+
+void SdlRenderer::blit(SDL_Surface* surface, int x, int y, uint8_t alpha) {
+  SDL_RenderFlush(sdl_);  // what the renderer queued lands first, keeping the drawing order
+  SDL_SetSurfaceAlphaMod(surface, alpha);
+  SDL_Rect dst{x, y, surface->w, surface->h};
+  if (clipped_) {
+    SDL_Rect c{clip_.x, clip_.y, clip_.w, clip_.h};
+    SDL_SetClipRect(canvas_, &c);
+  } else {
+    SDL_SetClipRect(canvas_, nullptr);
+  }
+  SDL_BlitSurface(surface, nullptr, canvas_, &dst);
 }
 
 void SdlRenderer::trimPictures() {
@@ -146,6 +187,7 @@ void SdlRenderer::trimPictures() {
     std::erase_if(list, [this](const PictureEntry& e) {
       if (e.lastUsed + kPictureIdleFrames >= frame_) return false;
       SDL_DestroyTexture(e.texture);
+      if (e.surface) SDL_FreeSurface(e.surface);
       return true;
     });
     it = list.empty() ? pictures_.erase(it) : std::next(it);
@@ -157,14 +199,24 @@ void SdlRenderer::drawPicture(const Picture& picture, const RectF& rect, Color t
   float scale = outputScale();
   int pw = std::max(1, int(std::lround(rect.w * scale)));
   int ph = std::max(1, int(std::lround(rect.h * scale)));
-  int tw = 0, th = 0;
-  SDL_Texture* texture = pictureTexture(picture, pw, ph, tw, th);
-  if (!texture) return;
+  PictureEntry* e = pictureEntry(picture, pw, ph);
+  if (!e) return;
   ++drawCalls_;
+  bool exact = e->width == pw && e->height == ph;
+  bool plainTint = tint.r == 255 && tint.g == 255 && tint.b == 255;
+  if (exact && plainTint && direct()) {
+    if (SDL_Surface* s = pictureSurface(*e, picture.opaque() && tint.a == 255)) {
+      blit(s, int(std::lround(rect.x)), int(std::lround(rect.y)), tint.a);
+      return;
+    }
+  }
+  SDL_Texture* texture = e->texture;
   SDL_SetTextureBlendMode(texture, picture.opaque() && tint.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
   SDL_SetTextureColorMod(texture, tint.r, tint.g, tint.b);
   SDL_SetTextureAlphaMod(texture, tint.a);
+  // Whole pixels at the painted size make an unscaled copy (the software renderer's fast path).
   SDL_FRect dst = toSdl(rect);
+  if (exact) dst = SDL_FRect{std::round(rect.x), std::round(rect.y), float(pw) / scale, float(ph) / scale};
   SDL_RenderCopyF(sdl_, texture, nullptr, &dst);
 }
 
@@ -172,7 +224,7 @@ void SdlRenderer::drawText(const TextStyle& style, std::string_view text, const 
                            Color outlineColor) {
   if (!sdl_ || text.empty() || color.a == 0) return;
   int wrap = style.wrap ? std::max(1, int(box.w)) : 0;
-  const TextCache::Entry& main = text_->get(style, text, wrap, false);
+  TextCache::Entry& main = text_->get(style, text, wrap, false);
   if (!main.texture) return;
   float x = box.x, y = box.y;
   if (style.align == TextAlign::Center) x = box.x + (box.w - float(main.width)) * 0.5f;
@@ -182,8 +234,13 @@ void SdlRenderer::drawText(const TextStyle& style, std::string_view text, const 
   x = std::round(x);  // whole pixels keep glyph edges sharp
   y = std::round(y);
   if (style.outline > 0 && outlineColor.a > 0) {
-    const TextCache::Entry& outline = text_->get(style, text, wrap, true);
-    if (outline.texture) {
+    TextCache::Entry& outline = text_->get(style, text, wrap, true);
+    SDL_Surface* tinted = direct() ? text_->tinted(outline, outlineColor.r, outlineColor.g, outlineColor.b) : nullptr;
+    if (tinted) {
+      ++drawCalls_;
+      blit(tinted, int(x) - (outline.width - main.width) / 2, int(y) - (outline.height - main.height) / 2,
+           uint8_t(outlineColor.a * color.a / 255));
+    } else if (outline.texture) {
       ++drawCalls_;
       SDL_SetTextureColorMod(outline.texture, outlineColor.r, outlineColor.g, outlineColor.b);
       SDL_SetTextureAlphaMod(outline.texture, uint8_t(outlineColor.a * color.a / 255));
@@ -194,6 +251,12 @@ void SdlRenderer::drawText(const TextStyle& style, std::string_view text, const 
     }
   }
   ++drawCalls_;
+  if (direct()) {
+    if (SDL_Surface* tinted = text_->tinted(main, color.r, color.g, color.b)) {
+      blit(tinted, int(x), int(y), color.a);
+      return;
+    }
+  }
   SDL_SetTextureColorMod(main.texture, color.r, color.g, color.b);
   SDL_SetTextureAlphaMod(main.texture, color.a);
   SDL_FRect dst{x, y, float(main.width), float(main.height)};
@@ -216,10 +279,13 @@ void SdlRenderer::paint(const std::function<void(Painter&)>& fn) {
 void SdlRenderer::setClip(const RectF* rect) {
   if (!sdl_) return;
   if (!rect) {
+    clipped_ = false;
     SDL_RenderSetClipRect(sdl_, nullptr);
     return;
   }
   SDL_Rect r{int(std::floor(rect->x)), int(std::floor(rect->y)), int(std::ceil(rect->w)), int(std::ceil(rect->h))};
+  clipped_ = true;
+  clip_ = RectI{r.x, r.y, r.w, r.h};
   SDL_RenderSetClipRect(sdl_, &r);
 }
 
@@ -236,6 +302,9 @@ RenderTargetPtr SdlRenderer::createTarget(int width, int height) {
 
 void SdlRenderer::setTarget(RenderTarget* target) {
   if (!sdl_) return;
+  // SDL keeps the canvas's clip while a target is drawn to; so does the direct path.
+  if (target && !target_) canvasClip_ = {clipped_, clip_};
+  if (!target && target_) std::tie(clipped_, clip_) = canvasClip_;
   target_ = target;
   SDL_SetRenderTarget(sdl_, target ? target->texture() : nullptr);
 }

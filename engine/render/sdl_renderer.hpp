@@ -10,6 +10,7 @@
 #include "engine/render/text_cache.hpp"
 
 struct SDL_Renderer;
+struct SDL_Surface;
 struct SDL_Texture;
 
 namespace engine {
@@ -60,6 +61,10 @@ class SdlRenderer : public Renderer {
   void releaseRenderer();
   // The output size in pixels (the window's drawable or the surface).
   virtual void outputSize(int& w, int& h) const;
+  // The software canvas the SDL renderer draws on: cached pictures and texts are then blitted
+  // onto it directly as run-length encoded surfaces, several times faster than the renderer's
+  // per-pixel blending (only at scale 1 and when drawing to the canvas).
+  void setDirectCanvas(SDL_Surface* canvas);
 
  private:
   struct PictureEntry {
@@ -67,9 +72,13 @@ class SdlRenderer : public Renderer {
     int height = 0;
     SDL_Texture* texture = nullptr;
     uint64_t lastUsed = 0;
+    SDL_Surface* surface = nullptr;  // the texture read back, for direct blits
   };
-  SDL_Texture* pictureTexture(const Picture& picture, int pw, int ph, int& tw, int& th);
+  PictureEntry* pictureEntry(const Picture& picture, int pw, int ph);
+  SDL_Surface* pictureSurface(PictureEntry& entry, bool opaque);
   void trimPictures();
+  bool direct() const { return canvas_ && !target_ && !painting_ && directScale_; }
+  void blit(SDL_Surface* surface, int x, int y, uint8_t alpha);
 
   int canvasWidth_;
   int canvasHeight_;
@@ -82,6 +91,12 @@ class SdlRenderer : public Renderer {
   uint64_t pictureBuilds_ = 0;
   uint64_t drawCalls_ = 0;
   uint64_t frames_ = 0;
+  SDL_Surface* canvas_ = nullptr;
+  bool directScale_ = false;
+  bool painting_ = false;
+  bool clipped_ = false;
+  RectI clip_{};
+  std::pair<bool, RectI> canvasClip_{};
 };
 
 }  // namespace engine

@@ -12,14 +12,43 @@ namespace engine {
 
 TextCache::~TextCache() { clear(); }
 
+void TextCache::release(Entry& e) {
+  if (e.texture) SDL_DestroyTexture(e.texture);
+  if (e.white) SDL_FreeSurface(e.white);
+  for (auto& [rgb, surface] : e.tinted) SDL_FreeSurface(surface);
+  e = Entry{};
+}
+
 void TextCache::clear() {
-  for (auto& [key, entry] : entries_) {
-    if (entry.texture) SDL_DestroyTexture(entry.texture);
-  }
+  for (auto& [key, entry] : entries_) release(entry);
   entries_.clear();
 }
 
-const TextCache::Entry& TextCache::get(const TextStyle& style, std::string_view text, int wrapWidth,
+SDL_Surface* TextCache::tinted(Entry& e, uint8_t r, uint8_t g, uint8_t b) {
+  if (!e.white) return nullptr;
+  uint32_t rgb = (uint32_t(r) << 16) | (uint32_t(g) << 8) | b;
+  for (auto& [key, surface] : e.tinted)
+    if (key == rgb) return surface;
+  SDL_Surface* s = SDL_ConvertSurfaceFormat(e.white, SDL_PIXELFORMAT_ARGB8888, 0);
+  if (!s) return nullptr;
+  // The text is white: its colour becomes the tint, its alpha stays.
+  SDL_LockSurface(s);
+  for (int y = 0; y < s->h; ++y) {
+    auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(s->pixels) + size_t(y) * size_t(s->pitch));
+    for (int x = 0; x < s->w; ++x) row[x] = (row[x] & 0xff000000u) | rgb;
+  }
+  SDL_UnlockSurface(s);
+  SDL_SetSurfaceBlendMode(s, SDL_BLENDMODE_BLEND);
+  SDL_SetSurfaceRLE(s, 1);
+  if (e.tinted.size() >= 4) {  // a text cycling through colours keeps only the latest few
+    SDL_FreeSurface(e.tinted.front().second);
+    e.tinted.erase(e.tinted.begin());
+  }
+  e.tinted.emplace_back(rgb, s);
+  return s;
+}
+
+TextCache::Entry& TextCache::get(const TextStyle& style, std::string_view text, int wrapWidth,
                                        bool outlinePass) {
   key_.clear();
   key_.push_back(char(style.face));
@@ -65,7 +94,10 @@ TextCache::Entry TextCache::build(const TextStyle& style, const std::string& tex
   e.texture = SDL_CreateTextureFromSurface(renderer_, surface);
   e.width = surface->w;
   e.height = surface->h;
-  SDL_FreeSurface(surface);
+  if (keepSurfaces_)
+    e.white = surface;
+  else
+    SDL_FreeSurface(surface);
   if (e.texture) SDL_SetTextureBlendMode(e.texture, SDL_BLENDMODE_BLEND);
   return e;
 }
@@ -73,7 +105,7 @@ TextCache::Entry TextCache::build(const TextStyle& style, const std::string& tex
 TextSize TextCache::measure(const TextStyle& style, std::string_view text, int wrapWidth) {
   if (text.empty()) return {};
   // The cached texture gives the exact size (wrapped text included) and is usually needed anyway.
-  const Entry& e = get(style, text, wrapWidth, false);
+  Entry& e = get(style, text, wrapWidth, false);
   return {e.width, e.height};
 }
 
@@ -93,7 +125,7 @@ void TextCache::endFrame() {
   }
   for (const auto& k : keys) {
     auto it = entries_.find(k);
-    if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+    release(it->second);
     entries_.erase(it);
   }
 }

@@ -6,11 +6,14 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "engine/render/font_library.hpp"
 #include "engine/render/text_style.hpp"
 
 struct SDL_Renderer;
+struct SDL_Surface;
 struct SDL_Texture;
 
 namespace engine {
@@ -22,6 +25,8 @@ class TextCache {
     int width = 0;
     int height = 0;
     uint64_t lastUsed = 0;
+    SDL_Surface* white = nullptr;  // kept only with keepSurfaces (for direct blits)
+    std::vector<std::pair<uint32_t, SDL_Surface*>> tinted;  // by colour: pre-coloured copies
   };
 
   TextCache(SDL_Renderer* renderer, FontLibrary& fonts) : renderer_(renderer), fonts_(fonts) {}
@@ -30,7 +35,11 @@ class TextCache {
   TextCache& operator=(const TextCache&) = delete;
 
   // The texture of the text (outline > 0 in the style: the outline texture when outlinePass).
-  const Entry& get(const TextStyle& style, std::string_view text, int wrapWidth, bool outlinePass);
+  Entry& get(const TextStyle& style, std::string_view text, int wrapWidth, bool outlinePass);
+  // The text in this colour as a run-length encoded surface (needs keepSurfaces).
+  SDL_Surface* tinted(Entry& entry, uint8_t r, uint8_t g, uint8_t b);
+  // Keeps the rendered surfaces too, for renderers that blit them straight onto their canvas.
+  void setKeepSurfaces(bool keep) { keepSurfaces_ = keep; }
   // Text size without keeping a texture.
   TextSize measure(const TextStyle& style, std::string_view text, int wrapWidth);
 
@@ -45,6 +54,7 @@ class TextCache {
 
  private:
   Entry build(const TextStyle& style, const std::string& text, int wrapWidth, bool outlinePass);
+  static void release(Entry& e);
 
   SDL_Renderer* renderer_;
   FontLibrary& fonts_;
@@ -54,6 +64,7 @@ class TextCache {
   uint64_t builds_ = 0;
   uint64_t hits_ = 0;
   size_t budget_ = 512;
+  bool keepSurfaces_ = false;
 };
 
 }  // namespace engine

@@ -140,6 +140,51 @@ TEST_F(RendererTest, CaptureWritesAPngThatReadsBackTheSame) {
   EXPECT_TRUE(cap.containsError("cannot write"));
 }
 
+TEST_F(RendererTest, CanvasFastPathDrawsWhatTheRendererDrawsInATarget) {
+  // Pictures and texts go straight onto the headless canvas; inside a render target they go
+  // through the SDL renderer. Both must give the same picture.
+  auto picture = Picture::make([](Painter& p, int w, int h) {
+    p.roundedRect(RectF{0, 0, float(w), float(h)}, 12, Color::rgb(0x2060a0));
+    p.circle(float(w) / 2, float(h) / 2, 10, Color::rgb(0xffffff, 128));
+  });
+  TextStyle style;
+  style.size = 24;
+  style.outline = 2;
+  auto scene = [&] {
+    renderer.clearTarget(Color::rgb(0x404040));
+    renderer.drawPicture(*picture, RectF{10, 10, 60, 60});
+    renderer.drawPicture(*picture, RectF{80, 10, 60, 60}, Color{255, 255, 255, 100});  // faded
+    RectF clip{150, 0, 20, 100};
+    renderer.setClip(&clip);
+    renderer.drawPicture(*picture, RectF{130, 10, 60, 60});  // only x 150..170 shows
+    renderer.setClip(nullptr);
+    renderer.drawText(style, "兵 1", RectF{0, 70, 200, 30}, Color::rgb(0xffcc00), Color::rgb(0x000080));
+  };
+  auto target = renderer.createTarget(200, 100);
+  renderer.beginFrame(Color::rgb(0));
+  renderer.setTarget(target.get());
+  scene();
+  Image viaRenderer = renderer.readPixels(RectI{0, 0, 200, 100});
+  renderer.setTarget(nullptr);
+  scene();
+  Image direct = renderer.readPixels(RectI{0, 0, 200, 100});
+  renderer.endFrame();
+  ASSERT_EQ(direct.width, viaRenderer.width);
+  int worst = 0, differing = 0;
+  for (int y = 0; y < 100; ++y)
+    for (int x = 0; x < 200; ++x) {
+      Color a = direct.pixel(x, y), b = viaRenderer.pixel(x, y);
+      int d = std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)});
+      worst = std::max(worst, d);
+      differing += d > 2;
+    }
+  EXPECT_LE(worst, 8);          // blending rounds differently by a few levels at most
+  EXPECT_LT(differing, 40);     // and only on a few edge pixels
+  EXPECT_TRUE(near(direct.pixel(20, 40), Color::rgb(0x2060a0)));
+  EXPECT_TRUE(near(direct.pixel(140, 40), Color::rgb(0x404040)));  // clipped away
+  EXPECT_TRUE(near(direct.pixel(160, 20), Color::rgb(0x2060a0)));
+}
+
 TEST_F(RendererTest, SmallerOutputScalesTheCanvas) {
   HeadlessRenderer half{HeadlessRenderer::Options{200, 100, 100, 50}};
   half.beginFrame(Color::rgb(0));

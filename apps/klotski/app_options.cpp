@@ -1,0 +1,54 @@
+#include "apps/klotski/app_options.hpp"
+
+#include <charconv>
+
+namespace klotski {
+
+const char* AppOptions::usage() {
+  return "usage: klotski [--headless] [--frames N] [--screenshot PATH] [--script FILE]\n"
+         "               [--data-dir DIR] [--language TAG]\n";
+}
+
+std::optional<AppOptions> AppOptions::parse(const std::vector<std::string>& args, std::string& error) {
+  AppOptions o;
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    auto value = [&](std::string& out) {
+      if (i + 1 >= args.size()) {
+        error = a + " needs a value";
+        return false;
+      }
+      out = args[++i];
+      return true;
+    };
+    if (a == "--headless") {
+      o.headless = true;
+    } else if (a == "--help" || a == "-h") {
+      o.help = true;
+    } else if (a == "--frames") {
+      std::string v;
+      if (!value(v)) return std::nullopt;
+      long long n = -1;
+      auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), n);
+      if (ec != std::errc() || end != v.data() + v.size() || n < 0) {
+        error = "--frames needs a whole number of frames, not '" + v + "'";
+        return std::nullopt;
+      }
+      o.frames = n;
+    } else if (a == "--screenshot") {
+      if (!value(o.screenshot)) return std::nullopt;
+    } else if (a == "--script") {
+      if (!value(o.script)) return std::nullopt;
+    } else if (a == "--data-dir") {
+      if (!value(o.dataDir)) return std::nullopt;
+    } else if (a == "--language") {
+      if (!value(o.language)) return std::nullopt;
+    } else {
+      error = "unknown argument '" + a + "'";
+      return std::nullopt;
+    }
+  }
+  return o;
+}
+
+}  // namespace klotski

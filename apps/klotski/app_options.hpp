@@ -1,0 +1,23 @@
+#pragma once
+// The game program's command line.
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace klotski {
+
+struct AppOptions {
+  bool headless = false;       // --headless: no window (also chosen when there is no display)
+  long long frames = -1;       // --frames N: run N frames and exit (-1: until quit)
+  std::string screenshot;      // --screenshot PATH: the last frame as PNG
+  std::string script;          // --script FILE: timed pointer and key events
+  std::string dataDir;         // --data-dir DIR: user data (settings, logs)
+  std::string language;        // --language TAG: instead of the system's (e.g. zh-CN)
+  bool help = false;
+
+  // Parses argv; on a bad argument returns nothing and sets error.
+  static std::optional<AppOptions> parse(const std::vector<std::string>& args, std::string& error);
+  static const char* usage();
+};
+
+}  // namespace klotski

@@ -1,0 +1,58 @@
+#pragma once
+// A list of timed input events that drives the game (end-to-end tests, demos). One event a line:
+//
+//   # comment
+//   0.50 down 0 540 960          pointer 0 goes down at canvas pixel (540, 960)
+//   0.60 move 0 @1.5 2.5         points with "@" are world units, through the field camera
+//   0.70 drag 0 @1.5 1.5 @1.5 0.5 0.4   moves from one point to another over 0.4 s
+//   1.20 up 0 @1.5 0.5
+//   1.50 key back                back, left, right, up, down, enter
+//   2.00 background | foreground | quit
+//
+// Times are seconds since the start, events at equal times keep their order. A drag goes down
+// at its start point, moves every 1/60 s and leaves the pointer down (an "up" line ends it).
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/input/input_router.hpp"
+
+namespace engine {
+class Device;
+}
+
+namespace klotski {
+
+struct ScriptPoint {
+  float x = 0, y = 0;
+  bool world = false;
+};
+
+struct ScriptEvent {
+  enum class Kind { Down, Move, Up, Key, Background, Foreground, Quit };
+  double time = 0;
+  Kind kind = Kind::Move;
+  int pointer = 0;
+  ScriptPoint point;
+  engine::Key key = engine::Key::Back;
+};
+
+class InputScript {
+ public:
+  static constexpr size_t kMaxEvents = 200000;  // a bound on what one file may expand to
+
+  static std::optional<InputScript> parse(std::string_view text, std::string& error);
+  static std::optional<InputScript> load(const std::string& path, std::string& error);
+
+  // Hands every event due at time t (not yet played) to the router and the device.
+  void play(double t, engine::InputRouter& input, engine::Device* device);
+  bool finished() const { return next_ >= events_.size(); }
+  const std::vector<ScriptEvent>& events() const { return events_; }
+
+ private:
+  std::vector<ScriptEvent> events_;
+  size_t next_ = 0;
+};
+
+}  // namespace klotski
