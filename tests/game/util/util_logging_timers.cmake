@@ -4,4 +4,6 @@ klotski_test(util_logging_timers_tests
           ${CMAKE_CURRENT_LIST_DIR}/keyed_priority_queue_test.cpp
           ${CMAKE_CURRENT_LIST_DIR}/timer_manager2_test.cpp
           ${CMAKE_CURRENT_LIST_DIR}/time_ctrl_test.cpp
+          ${CMAKE_CURRENT_LIST_DIR}/count_timer_test.cpp
+          ${CMAKE_CURRENT_LIST_DIR}/debug_ex_test.cpp
   DEPS klotski_util PkgConfig::HTTPLIB)
