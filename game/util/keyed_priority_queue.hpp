@@ -12,7 +12,12 @@
 // (IsHigher), so among equal priorities the newest entry rises above older ones. "None" is a
 // value-initialised V (null for pointers). FirstElementChanged is called whenever the head value
 // changes.
+//
+// The key's heap index is found through the key's slot: map (key -> slot) and position (slot ->
+// heap index). A node carries its slot, so moving a node inside the heap updates its index with
+// one plain write instead of a hash-map update; only Enqueue and Remove hash the key.
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <utility>
 #include <vector>
@@ -34,6 +39,7 @@ class KeyedPriorityQueue {
     K Key{};
     V Value{};
     P Priority{};
+    std::uint32_t slot = 0;
   };
   using HeadChanged = std::function<void(const KeyedPriorityQueueHeadChangedEventArgs<V>&)>;
 
@@ -51,14 +57,11 @@ class KeyedPriorityQueue {
     V oldHead = size > 0 ? heap[1].Value : V{};
     ++size;
     if (size == heap.size()) heap.push_back(placeHolder);
-    std::size_t i = size;
-    while (i > 1 && IsHigher(priority, heap[i / 2].Priority)) {
-      heap[i] = std::move(heap[i / 2]);
-      map[heap[i].Key] = i;
-      i /= 2;
-    }
-    heap[i] = HeapNode{key, std::move(value), std::move(priority)};
-    map[key] = i;
+    const std::uint32_t slot = newSlot();
+    map.emplace(key, slot);
+    heap[size] = HeapNode{key, std::move(value), std::move(priority), slot};
+    position[slot] = size;
+    siftUp(size);
     raiseIfChanged(oldHead, heap[1].Value);
   }
 
@@ -66,14 +69,15 @@ class KeyedPriorityQueue {
     if (size == 0) return V{};
     V result = std::move(heap[1].Value);
     map.erase(heap[1].Key);
+    freeSlots.push_back(heap[1].slot);
     if (size > 1) heap[1] = std::move(heap[size]);
     heap[size] = placeHolder;
     --size;
     if (size > 0) {
-      map[heap[1].Key] = 1;
+      position[heap[1].slot] = 1;
       Heapify(1);
     }
-    const V newHead = size > 0 ? heap[1].Value : V{};
+    const V& newHead = size > 0 ? heap[1].Value : placeHolder.Value;
     if (!(result == newHead)) raise(V{}, newHead);
     return result;
   }
@@ -84,11 +88,13 @@ class KeyedPriorityQueue {
     if (size == 0) return V{};
     const auto it = map.find(key);
     if (it == map.end()) return V{};
-    const std::size_t i = it->second;
+    const std::uint32_t slot = it->second;
+    const std::size_t i = position[slot];
     const V oldHead = heap[1].Value;
     V result = std::move(heap[i].Value);
     if (i != size) {
-      swapNodes(i, size);
+      heap[i] = std::move(heap[size]);
+      position[heap[i].slot] = i;
     }
     heap[size] = placeHolder;
     --size;
@@ -96,7 +102,8 @@ class KeyedPriorityQueue {
       if (i > 1 && IsHigher(heap[i].Priority, heap[i / 2].Priority)) siftUp(i);
       else Heapify(i);
     }
-    map.erase(key);
+    map.erase(it);
+    freeSlots.push_back(slot);
     raiseIfChanged(oldHead, size > 0 ? heap[1].Value : V{});
     return result;
   }
@@ -112,6 +119,8 @@ class KeyedPriorityQueue {
     heap.clear();
     heap.push_back(placeHolder);
     map.clear();
+    position.clear();
+    freeSlots.clear();
     size = 0;
   }
 
@@ -136,36 +145,56 @@ class KeyedPriorityQueue {
   bool IsHigher(const P& p1, const P& p2) const { return !priorityComparer(p2, p1); }
 
   // Sift down: the highest of i and its children, a child winning ties against i and the right
-  // child against the left.
+  // child against the left. The moving node is held aside and written once at its final index
+  // (the same places as swapping level by level).
   void Heapify(std::size_t i) {
+    HeapNode moving = std::move(heap[i]);
     for (;;) {
       const std::size_t l = 2 * i, r = l + 1;
       std::size_t best = i;
-      if (l <= size && IsHigher(heap[l].Priority, heap[best].Priority)) best = l;
-      if (r <= size && IsHigher(heap[r].Priority, heap[best].Priority)) best = r;
-      if (best == i) return;
-      swapNodes(i, best);
+      const P* bestPriority = &moving.Priority;
+      if (l <= size && IsHigher(heap[l].Priority, *bestPriority)) {
+        best = l;
+        bestPriority = &heap[l].Priority;
+      }
+      if (r <= size && IsHigher(heap[r].Priority, *bestPriority)) best = r;
+      if (best == i) break;
+      heap[i] = std::move(heap[best]);
+      position[heap[i].slot] = i;
       i = best;
     }
+    position[moving.slot] = i;
+    heap[i] = std::move(moving);
   }
 
   std::vector<HeapNode> heap;
   HeapNode placeHolder{};
   Compare priorityComparer;
-  boost::unordered_flat_map<K, std::size_t, Hash> map;
+  boost::unordered_flat_map<K, std::uint32_t, Hash> map;  // key -> slot
+  std::vector<std::size_t> position;                      // slot -> heap index
+  std::vector<std::uint32_t> freeSlots;
   std::size_t size = 0;
 
  private:
+  std::uint32_t newSlot() {
+    if (!freeSlots.empty()) {
+      const std::uint32_t s = freeSlots.back();
+      freeSlots.pop_back();
+      return s;
+    }
+    position.push_back(0);
+    return static_cast<std::uint32_t>(position.size() - 1);
+  }
+  // Sift up: while the node is higher than (<=) its parent, the parent moves down.
   void siftUp(std::size_t i) {
-    while (i > 1 && IsHigher(heap[i].Priority, heap[i / 2].Priority)) {
-      swapNodes(i, i / 2);
+    HeapNode moving = std::move(heap[i]);
+    while (i > 1 && IsHigher(moving.Priority, heap[i / 2].Priority)) {
+      heap[i] = std::move(heap[i / 2]);
+      position[heap[i].slot] = i;
       i /= 2;
     }
-  }
-  void swapNodes(std::size_t a, std::size_t b) {
-    std::swap(heap[a], heap[b]);
-    map[heap[a].Key] = a;
-    map[heap[b].Key] = b;
+    position[moving.slot] = i;
+    heap[i] = std::move(moving);
   }
   template <class Match>
   V find(std::size_t i, const P& priority, Match& match) const {

@@ -21,17 +21,22 @@
 namespace klotski {
 
 struct TimerHandlerKey {
+  TimerHandlerKey() = default;
+  TimerHandlerKey(const void* t, std::string m) : target(t), method(std::move(m)) {
+    hash = std::hash<const void*>()(target);
+    boost::hash_combine(hash, method);
+  }
   const void* target = nullptr;
-  std::string method;  // identity text of the method
-  bool operator==(const TimerHandlerKey&) const = default;
+  std::string method;    // identity text of the method
+  std::size_t hash = 0;  // of both, made once: keys are hashed on every heap move
+  bool operator==(const TimerHandlerKey& o) const {
+    return hash == o.hash && target == o.target && method == o.method;
+  }
 };
 
 struct TimerHandlerKeyHash {
-  std::size_t operator()(const TimerHandlerKey& k) const {
-    std::size_t h = std::hash<const void*>()(k.target);
-    boost::hash_combine(h, k.method);
-    return h;
-  }
+  using is_avalanching = std::true_type;  // boost::hash_combine mixes well
+  std::size_t operator()(const TimerHandlerKey& k) const { return k.hash; }
 };
 
 // Readable type name of T.
@@ -75,8 +80,7 @@ class TimerHandler : public TimerHandlerBase {
 
   template <class T>
   TimerHandler(T* target, void (T::*method)(Args...), std::string methodName = {}) {
-    key_.target = target;
-    key_.method = TimerTypeName(typeid(T)) + "::" + bytesText("m", method);
+    key_ = TimerHandlerKey(target, TimerTypeName(typeid(T)) + "::" + bytesText("m", method));
     targetName_ = TimerTypeName(typeid(T));
     declaringType_ = targetName_;
     methodName_ = methodName.empty() ? key_.method : std::move(methodName);
@@ -84,14 +88,13 @@ class TimerHandler : public TimerHandlerBase {
   }
 
   explicit TimerHandler(void (*function)(Args...), std::string methodName = {}) {
-    key_.method = bytesText("f", function);
+    key_ = TimerHandlerKey(nullptr, bytesText("f", function));
     methodName_ = methodName.empty() ? key_.method : std::move(methodName);
     fn_ = function;
   }
 
   TimerHandler(const void* target, std::string name, Fn fn, std::string targetName = {}) {
-    key_.target = target;
-    key_.method = "n:" + name;
+    key_ = TimerHandlerKey(target, "n:" + name);
     methodName_ = std::move(name);
     targetName_ = std::move(targetName);
     fn_ = std::move(fn);
