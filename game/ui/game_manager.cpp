@@ -10,9 +10,12 @@ GameManager* registerInstance(GameManager* self) {
 }  // namespace
 
 GameManager::GameManager(engine::SettingsStore& settings, std::vector<GameModeInfor> modes, bool testModeIn)
-    : LevelCatalogue((registerInstance(this), settings), std::move(modes), testModeIn) {}
+    : LevelCatalogue((registerInstance(this), settings), std::move(modes), testModeIn) {
+  LoadInterAdWatchTime();
+}
 
 GameManager::~GameManager() {
+  adOffer_.stop();  // its steps refer to this object
   if (instance == this) instance = nullptr;
 }
 

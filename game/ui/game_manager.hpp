@@ -1,15 +1,26 @@
 #pragma once
-// The game flow controller. For now it holds the level catalogue; the flow around a level
-// (play, win, next level, ad offers) joins it later.
+// The game flow controller: the level catalogue, and the flow around a level: its texts on the
+// play screen, the move count, the win (stars, best moves, the pack's progress, the result popup),
+// the next level, and after every third win an interstitial offer that earns a hint credit every
+// third time. (The flow operations are in game_manager_flow.cpp.)
+#include <array>
 #include <cstdint>
 #include <vector>
 
+#include "engine/core/routine.hpp"
 #include "engine/core/settings_store.hpp"
+#include "game/gameplay/gameplay_hooks.hpp"
 #include "game/levels/level_catalogue.hpp"
+#include "game/ui/popup_host.hpp"
+
+namespace engine {
+class Drawable;
+class Scene;
+}  // namespace engine
 
 namespace klotski {
 
-class GameManager : public LevelCatalogue {
+class GameManager : public LevelCatalogue, public GameFlow {
  public:
   // The one instance, set while a GameManager exists (before the catalogue is built).
   static inline GameManager* instance = nullptr;
@@ -19,9 +30,46 @@ class GameManager : public LevelCatalogue {
   static constexpr float speedMoveBlock = 0.5f;
   static constexpr std::int32_t maxWatchInterstitial = 3;
   static constexpr std::int32_t INTER_AD_WATCH_REWARD = 3;
+  static constexpr const char* kInterAdWatchTimeKey = "InterAdWatchTime";
 
   GameManager(engine::SettingsStore& settings, std::vector<GameModeInfor> modes, bool testMode);
   ~GameManager() override;
+
+  // Flow fields; the labels, popups, ads and scene are set by the scene.
+  engine::Drawable* levelText = nullptr;
+  engine::Drawable* moveText = nullptr;
+  engine::Drawable* bestMoveText = nullptr;
+  engine::Drawable* blockTitleText = nullptr;
+  std::int32_t move = 0;
+  std::int32_t bestMove = 0;
+  Level* winReplayCurrentLevel = nullptr;
+  PopupArgs datasSend;  // stars, moves, best moves, last-level flag
+  std::int32_t countInterstitial = 0;
+  std::int32_t interAdWatchTime = 0;
+  bool isReward = false;
+  bool isResumeGame = false;
+  PopupHost* popups = nullptr;
+  InterstitialAds* ads = &NoInterstitialAds::shared();
+  engine::Scene* scene = nullptr;  // runs the ad offer
+
+  void PlayGame(std::int32_t movestep);
+  void RePlayGame(std::int32_t movestep);
+  void UpdateMove(bool undo) override;
+  void SetBestMove();
+  std::int32_t CaculatorStarLevel();
+  void WinGame() override;
+  void NextLevel();
+  Level* getNextLevel();
+  void LoadInterAdWatchTime();
+  void SaveInterAdWatchTime();
+
+  LevelCatalogue& catalogue() override { return *this; }
+  std::int32_t moveCount() const override { return move; }
+
+ private:
+  void showLevelTexts();
+  engine::Routine adOfferRoutine();
+  engine::RoutineHandle adOffer_;
 };
 
 }  // namespace klotski

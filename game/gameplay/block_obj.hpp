@@ -1,0 +1,84 @@
+#pragma once
+// One block on the play field: a scene object with a picture, a box collider and a physics body,
+// made from one of the block templates. Only the held block is dynamic; it follows the finger by
+// velocity and is stopped by the kinematic blocks and the board's walls. On release it snaps to
+// the nearest of the 20 cells; a release more than 0.9 cells from where the touch began is a move.
+#include <cstdint>
+
+#include "engine/core/game_object.hpp"
+#include "game/gameplay/mono_handler.hpp"
+
+namespace engine {
+class Drawable;
+class RigidBody;
+class BoxCollider;
+}  // namespace engine
+
+namespace klotski {
+
+class BlockObj : public engine::Component {
+ public:
+  static constexpr const char* kMainBlockTag = "Main Block";
+  static constexpr const char* kExitTag = "Exit";
+  static constexpr float kMoveThreshold = 0.9f;   // cells between touch start and snap point
+  static constexpr float kWinTolerance = 0.08f;   // cells from the goal at the exit contact
+  static constexpr float kEntryOffset = 10.0f;    // blocks slide in from this far right
+  static constexpr float kEntryDelayStep = 0.2f;  // seconds between blocks
+  static constexpr float kEntryDuration = 0.5f;
+
+  // A block is being held; no other block accepts a touch.
+  static inline bool islocking = false;
+
+  // Template values.
+  engine::Drawable* image = nullptr;
+  engine::GameObject* fadeObj = nullptr;
+  engine::GameObject* hintObj = nullptr;
+  float moveSpeed = 100.0f;
+
+  // From the level record.
+  char16_t charName = 0;
+  std::int32_t blockStyle = 0;
+  std::int32_t width = 0;
+  std::int32_t height = 0;
+  bool blockMain = false;
+  bool isHitSpecial = false;
+  std::int32_t verticalIndex = 0;
+  std::int32_t horizontalIndex = 0;
+
+  engine::Vec3 savePosition{};    // last settled position (what a saved game stores)
+  engine::Vec3 originPosition{};  // target of the entry animation
+  engine::Vec3 mPPos{};           // position when the touch began
+  engine::Vec3 mPMousePos{};      // finger's world position at the previous touch event
+  bool isDowned = false;
+  engine::Vec3 exitPos{1, 0, 0};
+
+  // Places the block for a new level, a resume or a replay; with move it slides in from the
+  // right, starting after index × 0.2 s and taking 0.5 s.
+  void SetUp(const engine::Vec3& position, std::int32_t index, bool move);
+  std::int32_t GetIntPositionX() const;
+  std::int32_t GetIntPositionY() const;
+  engine::Vec3 GetHintPosition(std::int32_t moveRow, std::int32_t moveCol) const;
+  void VisibleImageObj(bool visible);
+
+  engine::RigidBody* body() const { return body_; }
+  engine::BoxCollider* collider() const;
+
+  void awake() override;
+  void onPointerDown(const engine::PointerEvent& e) override;
+  void onPointerDrag(const engine::PointerEvent& e) override;
+  void onPointerUp(const engine::PointerEvent& e) override;
+  void onContactBegin(engine::GameObject& other) override;
+
+  // Nearest of the 20 cell points to (x, y); on a tie the first tried (x outer, y inner) wins.
+  static engine::Vec3 nearestSnapPoint(float x, float y);
+  // Half-way values go to the even neighbour (2.5 → 2, 3.5 → 4).
+  static std::int32_t roundHalfEven(float v);
+
+ private:
+  bool acceptsInput() const;
+  bool fadeShown() const;
+  void releaseHeld();
+  engine::RigidBody* body_ = nullptr;
+};
+
+}  // namespace klotski

@@ -1,0 +1,86 @@
+#pragma once
+// What the play field needs from the layers above it (game flow, ads, sound, leaderboard, the
+// screen's controls and input gate). The scene connects them; each has the behaviour the game
+// has while its owner is absent, so a field built with defaults plays on its own.
+#include <charconv>
+#include <cstdint>
+#include <functional>
+#include <string>
+
+namespace klotski {
+
+class LevelCatalogue;
+
+// A float in its shortest exact form ("25", "0.05", "-3"), as the log lines show values.
+inline std::string shortestFloat(float v) {
+  char buf[32];
+  auto r = std::to_chars(buf, buf + sizeof buf, v);
+  return std::string(buf, r.ptr);
+}
+
+// The game flow controller as the play field sees it (implemented by GameManager).
+class GameFlow {
+ public:
+  virtual ~GameFlow() = default;
+  virtual LevelCatalogue& catalogue() = 0;
+  // The move count grows by one (shrinks when undo).
+  virtual void UpdateMove(bool undo) = 0;
+  // Stars, best moves, progress and the result popup of the level on the field.
+  virtual void WinGame() = 0;
+  // Moves made on the current level (what a saved game stores).
+  virtual std::int32_t moveCount() const = 0;
+};
+
+// The interstitial side of the ad manager.
+class InterstitialAds {
+ public:
+  virtual ~InterstitialAds() = default;
+  // Whether one is ready; asking also makes the manager request one when none is.
+  virtual bool IsInterstitialAvailable() = 0;
+  virtual void ShowInterstitial(std::function<void()> onClose) = 0;
+};
+
+// Until the ad subsystem is in: never ready, and a show request closes at once.
+class NoInterstitialAds final : public InterstitialAds {
+ public:
+  bool IsInterstitialAvailable() override { return false; }
+  void ShowInterstitial(std::function<void()> onClose) override {
+    if (onClose) onClose();
+  }
+  static NoInterstitialAds& shared() {
+    static NoInterstitialAds none;
+    return none;
+  }
+};
+
+// A play-screen control that can be made (not) interactable.
+class PlayControlRef {
+ public:
+  virtual ~PlayControlRef() = default;
+  virtual void setInteractable(bool interactable) = 0;
+  virtual bool interactable() const = 0;
+};
+
+// Sounds of the play field; silent until the sound manager is in.
+struct GameplaySounds {
+  std::function<void()> FirstBlockSound;       // a block has slid into place
+  std::function<void()> secondCollisionSound;  // a block was released onto a cell
+  void play(const std::function<void()>& sound) const {
+    if (sound) sound();
+  }
+};
+
+// Services of the play field set by the scene. Empty functions do nothing.
+struct GameplayHooks {
+  // Opens (true) or closes touch input through the screen's input gate.
+  std::function<void(bool)> setTouchEnabled;
+  // The leaderboard's remembered display name ("" when none): a win then uploads the stars.
+  std::function<std::string()> rememberedDisplayName;
+  std::function<void()> uploadScore;
+  // The hint's hand pointer.
+  std::function<void()> stopHandPointer;
+  // Shows or hides the hint panel.
+  std::function<void(bool)> showHintPanel;
+};
+
+}  // namespace klotski
