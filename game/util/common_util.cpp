@@ -212,6 +212,12 @@ bool CommonUtil::SetIV(std::span<const std::uint8_t> iv) {
   return true;
 }
 
+void CommonUtil::ResetIV() {
+  KeyedState& s = keyed();
+  std::lock_guard lock(s.lock);
+  s.iv.reset();
+}
+
 std::string CommonUtil::GetLocalEncryptPath(std::string_view name) {
   if (name.empty()) return "/";
   // The first character, which in UTF-8 may span several bytes.

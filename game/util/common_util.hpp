@@ -87,8 +87,10 @@ class CommonUtil {
   // With no key the text itself; nothing (with an error line) when it cannot be decrypted.
   static std::optional<std::string> Decrypt(std::string_view str);
   static std::string Encrypt(std::string_view str) { return std::string(str); }
-  // Overrides the configured initialisation vector (8 bytes).
+  // Overrides the configured initialisation vector (8 bytes; false for any other length).
   static bool SetIV(std::span<const std::uint8_t> iv);
+  // Goes back to the configured vector (read again on next use).
+  static void ResetIV();
 
   // First character of name, "/", name.
   static std::string GetLocalEncryptPath(std::string_view name);

@@ -44,8 +44,12 @@ std::string streamingLocked(Folders& f) {
   if (!f.streaming) {
     std::error_code ec;
     const std::string chosen = f.streamingSetting ? *f.streamingSetting : std::string("assets");
-    std::filesystem::path p = std::filesystem::absolute(chosen, ec);
-    f.streaming = withoutTrailingSlash(ec ? chosen : p.lexically_normal().string());
+    if (chosen.find("://") != std::string::npos) {
+      f.streaming = withoutTrailingSlash(chosen);  // an address, not a local folder
+    } else {
+      const std::filesystem::path p = std::filesystem::absolute(chosen, ec);
+      f.streaming = withoutTrailingSlash(ec ? chosen : p.lexically_normal().string());
+    }
   }
   return *f.streaming;
 }

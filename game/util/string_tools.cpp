@@ -382,7 +382,7 @@ std::optional<std::string> StringTools::Decrypt(std::string_view str) {
   return TextCipher::FromUtf16LeBytes(*plain);
 }
 
-void StringTools::SetKeyText(std::string keyText) {
+void StringTools::SetKeyText(std::optional<std::string> keyText) {
   KeySetting& k = keySetting();
   std::lock_guard lock(k.lock);
   k.keyText = std::move(keyText);

@@ -129,8 +129,8 @@ class StringTools {
   static std::optional<std::string> Encrypt(std::string_view str);
   // None (with an error line) for text that is not Base64 or not made with this key.
   static std::optional<std::string> Decrypt(std::string_view str);
-  // Overrides the configured key text (4 characters).
-  static void SetKeyText(std::string keyText);
+  // Overrides the configured key text (4 characters); none goes back to the settings file.
+  static void SetKeyText(std::optional<std::string> keyText);
 
  private:
   StringTools() = default;

@@ -9,7 +9,6 @@
 #include <filesystem>
 #include <fstream>
 #include <mutex>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <stdexcept>
@@ -64,8 +63,15 @@ class LoggerHelperTest : public ::testing::Test {
 TEST_F(LoggerHelperTest, LineIsLocalTimeStampFollowedByTheLevelText) {
   LoggerHelper::Error("disk full");
   ASSERT_EQ(seen().size(), 1u);
-  const std::regex format(R"(^\d{4}-\d\d-\d\d \d\d:\d\d:\d\d,\d{3} \[ERROR\]: disk full\n$)");
-  EXPECT_TRUE(std::regex_match(seen()[0].line, format)) << seen()[0].line;
+  // "yyyy-MM-dd HH:mm:ss,fff" then the text.
+  const std::string line = seen()[0].line;
+  const std::string shape = "dddd-dd-dd dd:dd:dd,ddd";
+  ASSERT_GT(line.size(), shape.size());
+  for (size_t i = 0; i < shape.size(); ++i) {
+    if (shape[i] == 'd') EXPECT_TRUE(std::isdigit(static_cast<unsigned char>(line[i]))) << line;
+    else EXPECT_EQ(line[i], shape[i]) << line;
+  }
+  EXPECT_EQ(line.substr(shape.size()), " [ERROR]: disk full\n");
   EXPECT_EQ(seen()[0].level, LogLevel::ERROR);
 }
 
