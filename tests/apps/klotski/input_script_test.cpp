@@ -1,0 +1,112 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "apps/klotski/app_options.hpp"
+#include "apps/klotski/input_script.hpp"
+
+namespace klotski {
+namespace {
+
+using Kind = ScriptEvent::Kind;
+
+TEST(InputScriptTest, ReadsEventsInTimeOrderAndExpandsDrags) {
+  std::string error;
+  auto s = InputScript::parse(
+      "# a comment line\n"
+      "1.5 key back\n"
+      "0.25 down 2 540 960   # trailing comment\n"
+      "\r\n"
+      "0.5 drag 1 @1.5 1.5 @1.5 0.5 0.1\n"
+      "1.5 up 1 @1.5 0.5\n"
+      "2 background\n"
+      "2 foreground\n"
+      "3 quit\n",
+      error);
+  ASSERT_TRUE(s) << error;
+  const auto& e = s->events();
+  ASSERT_EQ(e.size(), 1u + 1 + 7 + 1 + 3);  // the drag: a down and 6 moves (0.1 s at 60 a second)
+  EXPECT_EQ(e[0].kind, Kind::Down);
+  EXPECT_EQ(e[0].pointer, 2);
+  EXPECT_FALSE(e[0].point.world);
+  EXPECT_FLOAT_EQ(e[0].point.x, 540);
+  EXPECT_EQ(e[1].kind, Kind::Down);
+  EXPECT_TRUE(e[1].point.world);
+  EXPECT_EQ(e[7].kind, Kind::Move);
+  EXPECT_NEAR(e[7].time, 0.6, 1e-9);
+  EXPECT_FLOAT_EQ(e[7].point.y, 0.5f);
+  for (size_t i = 2; i < 7; ++i) EXPECT_GT(e[i].point.y, e[i + 1].point.y);  // moving down
+  // Equal times keep the file's order: the key before the up.
+  EXPECT_EQ(e[8].kind, Kind::Key);
+  EXPECT_EQ(e[8].key, engine::Key::Back);
+  EXPECT_EQ(e[9].kind, Kind::Up);
+  EXPECT_EQ(e[10].kind, Kind::Background);
+  EXPECT_EQ(e[11].kind, Kind::Foreground);
+  EXPECT_EQ(e[12].kind, Kind::Quit);
+}
+
+TEST(InputScriptTest, BadLinesAreRefusedWithTheirLineNumber) {
+  struct Case {
+    const char* text;
+    const char* message;
+  } cases[] = {
+      {"0.1 tap 0 1 2", "line 1: unknown event"},
+      {"\nsoon down 0 1 2", "line 2: expected a time"},
+      {"-1 down 0 1 2", "expected a time"},
+      {"nan down 0 1 2", "expected a time"},
+      {"1e300 down 0 1 2", "expected a time"},
+      {"0 down 16 1 2", "pointer id"},
+      {"0 down 1.5 1 2", "pointer id"},
+      {"0 down 0 1", "expected a point"},
+      {"0 move 0 @1 inf", "expected a point"},
+      {"0 up 0 1 2 3", "unexpected '3'"},
+      {"0 drag 0 1 2 3 4 0", "drag duration"},
+      {"0 drag 0 1 2 3 4 601", "drag duration"},
+      {"0 drag 0 @1 2 3 4 1", "both drag points"},
+      {"0 key escape", "unknown key"},
+      {"0 key", "expected a key name"},
+      {"0", "missing the event"},
+      {"0 quit now", "unexpected 'now'"},
+  };
+  for (const auto& c : cases) {
+    std::string error;
+    EXPECT_FALSE(InputScript::parse(c.text, error)) << c.text;
+    EXPECT_NE(error.find(c.message), std::string::npos) << c.text << " -> " << error;
+  }
+}
+
+TEST(InputScriptTest, AScriptCannotExpandWithoutBound) {
+  std::string text;
+  for (int i = 0; i < 6; ++i) text += "0 drag 0 1 2 3 4 600\n";  // 36,001 events each
+  std::string error;
+  EXPECT_FALSE(InputScript::parse(text, error));
+  EXPECT_NE(error.find("too many events"), std::string::npos) << error;
+  EXPECT_FALSE(InputScript::load("/nonexistent/script.txt", error));
+  EXPECT_NE(error.find("cannot read"), std::string::npos);
+}
+
+TEST(AppOptionsTest, ParsesTheCommandLine) {
+  std::string error;
+  auto o = AppOptions::parse({"--headless", "--frames", "120", "--screenshot", "out.png", "--script", "s.txt",
+                              "--data-dir", "/tmp/d", "--language", "zh-CN"},
+                             error);
+  ASSERT_TRUE(o) << error;
+  EXPECT_TRUE(o->headless);
+  EXPECT_EQ(o->frames, 120);
+  EXPECT_EQ(o->screenshot, "out.png");
+  EXPECT_EQ(o->script, "s.txt");
+  EXPECT_EQ(o->dataDir, "/tmp/d");
+  EXPECT_EQ(o->language, "zh-CN");
+  struct Bad {
+    std::vector<std::string> args;
+    const char* message;
+  } bad[] = {{{"--frames", "ten"}, "whole number"}, {{"--frames", "-3"}, "whole number"},
+             {{"--frames"}, "needs a value"},     {{"--fullscreen"}, "unknown argument"}};
+  for (const auto& b : bad) {
+    EXPECT_FALSE(AppOptions::parse(b.args, error));
+    EXPECT_NE(error.find(b.message), std::string::npos) << error;
+  }
+}
+
+}  // namespace
+}  // namespace klotski
