@@ -26,9 +26,15 @@ const char* typeName(const Json& j) {
 
 std::string ReadContext::pathText() const {
   std::string p;
-  for (const std::string& s : path) {
-    if (!p.empty() && s.front() != '[') p += '.';
-    p += s;
+  for (const PathPart& part : path) {
+    if (part.isIndex) {
+      p += '[';
+      p += std::to_string(part.index);
+      p += ']';
+    } else {
+      if (!p.empty()) p += '.';
+      p += part.name;
+    }
   }
   return p.empty() ? std::string("(top level)") : p;
 }

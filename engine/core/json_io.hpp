@@ -53,8 +53,13 @@ concept JsonRecord = requires(JsonIo& io, T& value) { jsonFields(io, value); };
 
 namespace json_detail {
 // Where reading is: the member path for error texts, built only when an error is reported.
+struct PathPart {
+  std::string_view name;  // a member name or map key
+  std::size_t index = 0;  // an array index, when isIndex
+  bool isIndex = false;
+};
 struct ReadContext {
-  std::vector<std::string> path;
+  std::vector<PathPart> path;  // views into the JSON and the member names: no copies while reading
   std::string error;
   void fail(const std::string& expected, const Json& got);
   std::string pathText() const;
@@ -92,7 +97,7 @@ class JsonIo {
     if (in_) {
       auto it = in_->find(name);
       if (it == in_->end() || it->is_null()) return;  // missing: keep the zero value
-      ctx_->path.emplace_back(name);
+      ctx_->path.push_back({name, 0, false});
       json_detail::read(*it, value, *ctx_);
       ctx_->path.pop_back();
     } else {
@@ -155,7 +160,7 @@ void read(const Json& j, T& out, ReadContext& ctx) {
     if (!j.is_array()) return ctx.fail("array", j);
     out.resize(j.size());
     for (std::size_t i = 0; i < j.size(); ++i) {
-      ctx.path.push_back("[" + std::to_string(i) + "]");
+      ctx.path.push_back({{}, i, true});
       if constexpr (std::is_same_v<typename T::value_type, bool>) {  // vector<bool> has no bool&
         bool b = false;
         read(j[i], b, ctx);
@@ -169,7 +174,7 @@ void read(const Json& j, T& out, ReadContext& ctx) {
     out.clear();
     if (!j.is_object()) return ctx.fail("object", j);
     for (auto it = j.begin(); it != j.end(); ++it) {
-      ctx.path.push_back(it.key());
+      ctx.path.push_back({it.key(), 0, false});
       read(it.value(), out[it.key()], ctx);
       ctx.path.pop_back();
     }
