@@ -42,8 +42,8 @@ class LoggerHelperTest : public ::testing::Test {
   void TearDown() override {
     LoggerHelper::SetOnLog(nullptr);
     LoggerHelper::Dispose();
+    LogWriter::SetLocalPathSource(nullptr);  // its test's folder is gone already
     LoggerHelper::SetLogWriter(std::make_shared<LogWriter>());
-    LogWriter::SetLocalPathSource(nullptr);
   }
   std::vector<Seen> seen() {
     std::lock_guard lock(mutex_);
