@@ -5,6 +5,11 @@ set(KLOTSKI_WARNINGS -Wall -Wextra -Wpedantic)
 if(KLOTSKI_WERROR AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
   list(APPEND KLOTSKI_WARNINGS -Werror)
 endif()
+# Sanitizer instrumentation makes g++ 12 report maybe-uninitialized falsely inside the standard
+# library (std::regex, std::function); the normal build keeps the warning.
+if(CMAKE_CXX_FLAGS MATCHES "-fsanitize=address" AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  list(APPEND KLOTSKI_WARNINGS -Wno-maybe-uninitialized)
+endif()
 
 # klotski_library(<target> SOURCES ... [DEPS ...] [PRIVATE_DEPS ...])
 # One static library per folder; the folder's parent of the repository root is the include root,
