@@ -1,0 +1,70 @@
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <vector>
+
+#include "engine/core/scene.hpp"
+#include "engine/core/virtual_clock.hpp"
+#include "engine/input/input_router.hpp"
+#include "engine/input/sdl_input.hpp"
+
+namespace engine {
+namespace {
+
+// Catches every pointer event that reaches the interface layer.
+class Catcher : public PointerRaycaster, public Component {
+ public:
+  GameObject* self = nullptr;
+  void raycast(float, float, std::vector<GameObject*>& hits) override { hits.push_back(self); }
+  std::vector<PointerEvent> downs, ups;
+  void onPointerDown(const PointerEvent& e) override { downs.push_back(e); }
+  void onPointerUp(const PointerEvent& e) override { ups.push_back(e); }
+};
+
+TEST(SdlInputTest, MouseAndKeysBecomeRouterEventsAndTouchMouseEchoesAreSkipped) {
+  Scene scene;
+  testing::VirtualClock clock(scene);
+  auto& input = scene.addSystem<InputRouter>(scene);
+  GameObject& o = scene.createObject("Catcher");
+  auto& catcher = o.addComponent<Catcher>();
+  catcher.self = &o;
+  input.addRaycaster(&catcher);
+  SdlInput sdl(input, nullptr);
+  std::vector<Key> keys;
+  auto sub = input.onKey([&](Key k) { keys.push_back(k); });
+
+  SDL_Event e{};
+  e.type = SDL_MOUSEBUTTONDOWN;
+  e.button.button = SDL_BUTTON_LEFT;
+  e.button.x = 100;
+  e.button.y = 200;
+  EXPECT_TRUE(sdl.handle(e));
+  e.type = SDL_MOUSEBUTTONUP;
+  e.button.x = 110;
+  EXPECT_TRUE(sdl.handle(e));
+  e.button.which = SDL_TOUCH_MOUSEID;  // SDL's mouse copy of a touch: the touch itself counts
+  EXPECT_FALSE(sdl.handle(e));
+  e.button.which = 0;
+  e.button.button = SDL_BUTTON_RIGHT;
+  EXPECT_FALSE(sdl.handle(e));
+  SDL_Event k{};
+  k.type = SDL_KEYDOWN;
+  for (SDL_Keycode code : {SDLK_ESCAPE, SDLK_AC_BACK, SDLK_UP, SDLK_RETURN, SDLK_a}) {
+    k.key.keysym.sym = code;
+    sdl.handle(k);
+  }
+  k.key.keysym.sym = SDLK_ESCAPE;
+  k.key.repeat = 1;  // a held key repeats: one back only
+  EXPECT_FALSE(sdl.handle(k));
+  clock.frames(1);
+  ASSERT_EQ(catcher.downs.size(), 1u);
+  ASSERT_EQ(catcher.ups.size(), 1u);
+  EXPECT_EQ(catcher.downs[0].screenX, 100);
+  EXPECT_EQ(catcher.downs[0].screenY, 200);
+  EXPECT_EQ(catcher.ups[0].screenX, 110);
+  EXPECT_EQ(keys, (std::vector<Key>{Key::Back, Key::Back, Key::Up, Key::Enter}));
+}
+
+}  // namespace
+}  // namespace engine
