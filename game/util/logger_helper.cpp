@@ -611,11 +611,12 @@ void LoggerHelper::LoadSettings(const std::string& configFile) {
       config = nlohmann::json::object();
     }
   }
+  // Empty texts mean "not set" and leave the value as it is.
   const auto pick = [&](const char* member, const char* env, void (*set)(std::string)) {
-    if (auto it = config.find(member); it != config.end() && it->is_string()) {
+    if (auto it = config.find(member); it != config.end() && it->is_string() && !it->get<std::string>().empty()) {
       set(it->get<std::string>());
     }
-    if (const char* value = std::getenv(env); value) set(value);
+    if (const char* value = std::getenv(env); value && *value) set(value);
   };
   pick("reportUrl", "KLOTSKI_LOG_REPORT_URL", &LoggerHelper::SetReportUrl);
   pick("userid", "KLOTSKI_LOG_USERID", &LoggerHelper::SetUserid);
@@ -627,6 +628,7 @@ void LoggerHelper::LoadSettings(const std::string& configFile) {
 
 void LoggerHelper::StartPostError() {
   State& s = state();
+  LoadSettings();
   {
     utsname u{};
     std::string model, os;

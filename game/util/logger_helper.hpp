@@ -135,9 +135,10 @@ class LoggerHelper {
   static void Start();
   static bool IsMainThread();
 
-  // Reads "reportUrl", "userid", "ptid" and "appver" from a JSON file (missing file or members
-  // leave the values as they are), then the environment KLOTSKI_LOG_REPORT_URL,
-  // KLOTSKI_LOG_USERID, KLOTSKI_LOG_PTID, which win over the file.
+  // Reads "reportUrl", "userid", "ptid" and "appver" from a JSON file (a missing file, member or
+  // empty text leaves the value as it is), then the environment KLOTSKI_LOG_REPORT_URL,
+  // KLOTSKI_LOG_USERID, KLOTSKI_LOG_PTID, KLOTSKI_LOG_APPVER, which win over the file.
+  // StartPostError reads the default file and the environment first.
   static void LoadSettings(const std::string& configFile = "assets/config/logging.json");
 
   // Creates the error queue and starts the posting worker (once). With no report address the

@@ -433,6 +433,18 @@ TEST_F(LoggerHelperTest, SettingsComeFromTheFileAndTheEnvironmentWins) {
   LoggerHelper::LoadSettings(dir.str("bad.json"));
   EXPECT_TRUE(cap.containsError("logging settings"));
   EXPECT_EQ(LoggerHelper::ptid(), "3");
+  test::writeFile(dir.path() / "empty.json", R"({"reportUrl":"","ptid":""})");
+  LoggerHelper::LoadSettings(dir.str("empty.json"));
+  EXPECT_EQ(LoggerHelper::ptid(), "3") << "empty text is not a setting";
+  EXPECT_EQ(LoggerHelper::reportUrl(), "http://127.0.0.1:9/r");
+}
+
+TEST_F(LoggerHelperTest, MainThreadIsTheOneThatStarted) {
+  LoggerHelper::Start();
+  EXPECT_TRUE(LoggerHelper::IsMainThread());
+  bool other = true;
+  std::thread([&] { other = LoggerHelper::IsMainThread(); }).join();
+  EXPECT_FALSE(other);
 }
 
 TEST_F(LoggerHelperTest, DeleteLogsRemovesStaleFilesOnly) {
