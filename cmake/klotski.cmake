@@ -5,6 +5,10 @@ set(KLOTSKI_WARNINGS -Wall -Wextra -Wpedantic)
 if(KLOTSKI_WERROR AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
   list(APPEND KLOTSKI_WARNINGS -Werror)
 endif()
+# g++ 12 reports restrict overlaps falsely for chained std::string concatenation at -O3.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  list(APPEND KLOTSKI_WARNINGS -Wno-restrict)
+endif()
 # Sanitizer instrumentation makes g++ 12 report maybe-uninitialized falsely inside the standard
 # library (std::regex, std::function); the normal build keeps the warning.
 if(CMAKE_CXX_FLAGS MATCHES "-fsanitize=address" AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
