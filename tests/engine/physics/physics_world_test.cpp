@@ -110,6 +110,31 @@ TEST_F(FieldTest, DrivenBlockStopsAgainstKinematicBlocksAndWallsAtEverySpeed) {
   EXPECT_EQ(physics.bodyCount(), 6u);  // only the walls are left
 }
 
+TEST_F(FieldTest, SlowDriftingDragSlidesPastTheSeamsOfNeighbours) {
+  // A 1 × 1 block slides along row 2 between rows of 1 × 1 blocks whose seams could catch its
+  // corners; the finger drifts a little towards one row, as a real finger does.
+  for (GameObject* o : {&block("B0", 1, 1, 1, 1), &block("B1", 2, 1, 1, 1), &block("B2", 3, 1, 1, 1),
+                        &block("T0", 1, 3, 1, 1), &block("T1", 2, 3, 1, 1), &block("T2", 3, 3, 1, 1)})
+    (void)o;
+  int caught = 0;
+  for (float speed : {0.25f, 0.5f, 0.75f, 1.0f, 1.5f})
+    for (float drift : {-0.3f, -0.1f, 0.1f, 0.3f}) {
+      GameObject& mover = block("Mover", 0, 2, 1, 1);
+      auto& rb = *mover.getComponent<RigidBody>();
+      rb.setKind(BodyKind::Dynamic);
+      int frames = int(3.4f / speed * 60);
+      for (int i = 0; i < frames && mover.localPosition().x < 2.95f; ++i) {
+        rb.setVelocity(speed, drift * speed);
+        clock.frames(1);
+      }
+      if (mover.localPosition().x < 2.95f) ++caught;
+      EXPECT_NEAR(mover.localPosition().y, 2.0f, 0.03f) << speed << " " << drift;
+      mover.destroy();
+      clock.frames(1);
+    }
+  EXPECT_EQ(caught, 0);
+}
+
 TEST_F(FieldTest, BlockTurnsACornerInOneDrag) {
   // A 1 × 1 block boxed in above by a 1 × 2 block: right one cell, then up two cells.
   GameObject& mover = block("Mover", 0, 0, 1, 1);
