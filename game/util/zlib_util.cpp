@@ -41,9 +41,10 @@ class MemorySource final : public Source {
  public:
   explicit MemorySource(std::span<const std::uint8_t> data) : data_(data) {}
   bool next(const std::uint8_t*& bytes, std::size_t& avail, std::string&) override {
+    // Slices stay far below the inflater's 32-bit input count.
+    avail = std::min<std::size_t>(data_.size(), std::size_t{1} << 30);
     bytes = data_.data();
-    avail = data_.size();
-    data_ = {};
+    data_ = data_.subspan(avail);
     return true;
   }
 
@@ -241,12 +242,16 @@ std::optional<std::vector<std::uint8_t>> ZlibUtil::Decompress(std::span<const st
 }
 
 std::optional<std::vector<std::uint8_t>> ZlibUtil::Compress(std::span<const std::uint8_t> data) {
+  if (data.size() > (std::size_t{1} << 31)) {  // one deflate call counts in 32 bits
+    logError("zlib compress error: ", "input too large");
+    return std::nullopt;
+  }
   z_stream z{};
   if (const int rc = deflateInit(&z, Z_DEFAULT_COMPRESSION); rc != Z_OK) {
     logError("zlib compress error: ", zError(rc));
     return std::nullopt;
   }
-  // One pass into a buffer of the worst-case size; uInt limits a single call to 4 GB.
+  // One pass into a buffer of the worst-case size.
   std::vector<std::uint8_t> out(deflateBound(&z, static_cast<uLong>(data.size())));
   z.next_in = const_cast<Bytef*>(data.data());  // zlib never writes through next_in
   z.avail_in = static_cast<uInt>(data.size());
@@ -256,8 +261,8 @@ std::optional<std::vector<std::uint8_t>> ZlibUtil::Compress(std::span<const std:
   const std::size_t produced = out.size() - z.avail_out;
   const std::string msg = z.msg != nullptr ? z.msg : zError(rc);
   deflateEnd(&z);
-  if (rc != Z_STREAM_END || data.size() > 0xFFFFFFFFu) {
-    logError("zlib compress error: ", rc == Z_STREAM_END ? "input too large" : msg);
+  if (rc != Z_STREAM_END) {
+    logError("zlib compress error: ", msg);
     return std::nullopt;
   }
   out.resize(produced);

@@ -59,8 +59,8 @@ TEST(Tools, DaysAndToday) {
   const char* oldTz = std::getenv("TZ");
   const std::string saved = oldTz ? oldTz : "";
   // 2026-12-23 10:00:00 UTC.
-  const std::int64_t now = 1798020000000;
-  Tools::SetClock([now] { return now; });
+  constexpr std::int64_t now = 1798020000000;
+  Tools::SetClock([] { return now; });
   ::setenv("TZ", "UTC0", 1);
   ::tzset();
   EXPECT_TRUE(Tools::IsToday(now - 10 * 3600000));     // 00:00 the same day
