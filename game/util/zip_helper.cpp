@@ -122,10 +122,15 @@ class ZipWriter {
   }
 
   bool write(const void* bytes, std::size_t n) {
-    if (n == 0) return true;
-    if (zipWriteInFileInZip(zf_, bytes, static_cast<unsigned>(n)) != ZIP_OK) {
-      logError("zip: write error on " + dest_);
-      return false;
+    const auto* p = static_cast<const char*>(bytes);
+    while (n > 0) {
+      const std::size_t part = std::min<std::size_t>(n, std::size_t{1} << 30);  // the library counts in 32 bits
+      if (zipWriteInFileInZip(zf_, p, static_cast<unsigned>(part)) != ZIP_OK) {
+        logError("zip: write error on " + dest_);
+        return false;
+      }
+      p += part;
+      n -= part;
     }
     return true;
   }

@@ -30,7 +30,7 @@ class ZlibUtil {
 
   // The whole decompressed stream, or nothing on error.
   static std::optional<std::vector<std::uint8_t>> Decompress(std::span<const std::uint8_t> data);
-  // A zlib stream at the default level, or nothing on error.
+  // A zlib stream at the default level, or nothing on error (inputs over 2 GB included).
   static std::optional<std::vector<std::uint8_t>> Compress(std::span<const std::uint8_t> data);
   // Writes the decompressed stream to dest in chunks of STREAM_CHUNK_SIZE; total (reset to 0)
   // counts the bytes written.
