@@ -31,6 +31,44 @@ void InputRouter::pointerDown(int id, float x, float y) { queue_.push_back(Raw{P
 void InputRouter::pointerMove(int id, float x, float y) { queue_.push_back(Raw{Phase::Move, id, x, y}); }
 void InputRouter::pointerUp(int id, float x, float y) { queue_.push_back(Raw{Phase::Up, id, x, y}); }
 void InputRouter::key(Key k) { keys_.push_back(k); }
+void InputRouter::text(std::string utf8) {
+  if (!utf8.empty()) texts_.push_back(std::move(utf8));
+}
+
+void InputRouter::setTextInputActive(bool active) {
+  textInputActive_ = active;
+  if (textInputHandler_) textInputHandler_(active);
+}
+
+KeySubscription InputRouter::onText(std::function<void(const std::string&)> listener) {
+  auto owned = std::make_shared<std::function<void(const std::string&)>>(std::move(listener));
+  textListeners_.push_back(owned);
+  return owned;
+}
+
+namespace {
+
+// Calls every live listener with the value, keeping one listener's failure from the others.
+template <class Fn, class Value>
+void notifyAll(std::vector<std::weak_ptr<Fn>>& list, const std::vector<Value>& values, const char* what) {
+  if (values.empty()) return;
+  std::erase_if(list, [](const auto& w) { return w.expired(); });
+  std::vector<std::shared_ptr<Fn>> live;
+  for (const auto& w : list)
+    if (auto l = w.lock()) live.push_back(std::move(l));
+  for (const Value& v : values)
+    for (const auto& l : live) {
+      try {
+        (*l)(v);
+      } catch (const std::exception& ex) {
+        log::error(std::string(what) + " failed: " + ex.what());
+      } catch (...) {
+        log::error(std::string(what) + " failed: unknown exception");
+      }
+    }
+}
+
+}  // namespace
 
 Camera* InputRouter::worldCamera() const { return worldCamera_ ? worldCamera_ : Camera::main(scene_); }
 
@@ -204,21 +242,10 @@ void InputRouter::earlyUpdate(float) {
   }
   std::vector<Key> keys;
   keys.swap(keys_);
-  if (keys.empty()) return;
-  std::erase_if(keyListeners_, [](const auto& w) { return w.expired(); });
-  std::vector<std::shared_ptr<std::function<void(Key)>>> listeners;
-  for (const auto& w : keyListeners_)
-    if (auto l = w.lock()) listeners.push_back(std::move(l));
-  for (Key k : keys)
-    for (const auto& l : listeners) {
-      try {
-        (*l)(k);
-      } catch (const std::exception& ex) {
-        log::error(std::string("key listener failed: ") + ex.what());
-      } catch (...) {
-        log::error("key listener failed: unknown exception");
-      }
-    }
+  notifyAll(keyListeners_, keys, "key listener");
+  std::vector<std::string> texts;
+  texts.swap(texts_);
+  notifyAll(textListeners_, texts, "text listener");
 }
 
 }  // namespace engine

@@ -10,13 +10,15 @@
 // inactive object get none.
 //
 // Events are queued (from SDL, a script or a test) and delivered at the start of the next frame.
-// Keys: "back" (Escape, Android back) and arrows and Enter, to key listeners.
+// Keys: "back" (Escape, Android back), arrows, Enter and the editing keys, to key listeners;
+// typed text (UTF-8, from the keyboard or an input method) to text listeners.
 //
 //   auto& input = scene.addSystem<engine::InputRouter>(scene);
 //   input.pointerDown(0, 540, 960);  scene.frame(1 / 60.0);
 //   auto sub = input.onKey([](engine::Key k) { if (k == engine::Key::Back) ... });
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/core/scene.hpp"
@@ -26,7 +28,7 @@ namespace engine {
 
 class Camera;
 
-enum class Key { Back, Left, Right, Up, Down, Enter };
+enum class Key { Back, Left, Right, Up, Down, Enter, Backspace, Delete };
 
 // Keeps a key listener registered while it is held.
 using KeySubscription = std::shared_ptr<void>;
@@ -41,6 +43,7 @@ class InputRouter : public SceneSystem {
   void pointerMove(int pointerId, float screenX, float screenY);
   void pointerUp(int pointerId, float screenX, float screenY);
   void key(Key k);
+  void text(std::string utf8);
 
   // The camera that converts the pointer for the field (nullptr: Camera::main of the scene).
   void setWorldCamera(Camera* camera) { worldCamera_ = camera; }
@@ -54,6 +57,12 @@ class InputRouter : public SceneSystem {
   GameObject* colliderAt(float screenX, float screenY);
 
   KeySubscription onKey(std::function<void(Key)> listener);
+  KeySubscription onText(std::function<void(const std::string&)> listener);
+  // Asks the platform for text input (an on-screen keyboard, an input method) or ends it.
+  void setTextInputActive(bool active);
+  bool textInputActive() const { return textInputActive_; }
+  // How the platform layer opens and closes text input (SdlInput sets it).
+  void setTextInputHandler(std::function<void(bool)> handler) { textInputHandler_ = std::move(handler); }
 
   // The object holding the pointer (nullptr: the pointer is up or went to nothing).
   GameObject* pressedObject(int pointerId) const;
@@ -94,6 +103,10 @@ class InputRouter : public SceneSystem {
   std::vector<Key> keys_;
   std::vector<Press> presses_;
   std::vector<std::weak_ptr<std::function<void(Key)>>> keyListeners_;
+  std::vector<std::string> texts_;
+  std::vector<std::weak_ptr<std::function<void(const std::string&)>>> textListeners_;
+  std::function<void(bool)> textInputHandler_;
+  bool textInputActive_ = false;
   std::vector<GameObject*> hits_;
 };
 

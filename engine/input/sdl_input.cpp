@@ -7,6 +7,15 @@
 
 namespace engine {
 
+SdlInput::SdlInput(InputRouter& router, const SdlRenderer* renderer) : router_(router), renderer_(renderer) {
+  router_.setTextInputHandler([](bool active) {
+    if (active)
+      SDL_StartTextInput();
+    else
+      SDL_StopTextInput();
+  });
+}
+
 int SdlInput::fingerId(long long f, bool create) {
   for (int i = 0; i < 10; ++i)
     if (used_[i] && fingers_[i] == f) return i + 1;
@@ -64,8 +73,11 @@ bool SdlInput::handle(const SDL_Event& ev) {
       }
       return true;
     }
+    case SDL_TEXTINPUT: router_.text(ev.text.text); return true;
     case SDL_KEYDOWN: {
-      if (ev.key.repeat) return false;
+      // Held editing keys repeat (deleting a word); every other key counts once.
+      bool editing = ev.key.keysym.sym == SDLK_BACKSPACE || ev.key.keysym.sym == SDLK_DELETE;
+      if (ev.key.repeat && !editing) return false;
       switch (ev.key.keysym.sym) {
         case SDLK_ESCAPE:
         case SDLK_AC_BACK: router_.key(Key::Back); return true;
@@ -75,6 +87,8 @@ bool SdlInput::handle(const SDL_Event& ev) {
         case SDLK_DOWN: router_.key(Key::Down); return true;
         case SDLK_RETURN:
         case SDLK_KP_ENTER: router_.key(Key::Enter); return true;
+        case SDLK_BACKSPACE: router_.key(Key::Backspace); return true;
+        case SDLK_DELETE: router_.key(Key::Delete); return true;
         default: return false;
       }
     }

@@ -1,5 +1,5 @@
 #pragma once
-// Turns SDL's mouse, touch and key events into the router's pointer and key events.
+// Turns SDL's mouse, touch, key and text events into the router's pointer, key and text events.
 // The mouse is pointer 0 (left button); each finger gets its own id from 1 up. Mouse events SDL
 // makes up from touches are skipped, so a touch is never seen twice.
 union SDL_Event;
@@ -12,7 +12,8 @@ class SdlRenderer;
 class SdlInput {
  public:
   // renderer: maps window coordinates to the canvas (touches come normalised to the window).
-  SdlInput(InputRouter& router, const SdlRenderer* renderer) : router_(router), renderer_(renderer) {}
+  // Also lets the router open and close SDL's text input.
+  SdlInput(InputRouter& router, const SdlRenderer* renderer);
   // True when the event was input and has been queued.
   bool handle(const SDL_Event& event);
 

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "engine/core/log.hpp"
 #include "engine/core/scene.hpp"
 #include "engine/core/virtual_clock.hpp"
 #include "engine/input/input_router.hpp"
@@ -204,6 +206,22 @@ TEST_F(InputTest, KeysReachListenersWhileSubscribed) {
   input.key(Key::Back);
   clock.frames(1);
   EXPECT_EQ(got.size(), 3u);
+  // Typed text goes to text listeners; one failing listener does not stop the others.
+  std::vector<std::string> typed;
+  auto bad = input.onText([](const std::string&) { throw std::runtime_error("broken field"); });
+  auto good = input.onText([&](const std::string& t) { typed.push_back(t); });
+  LogCapture cap;
+  input.text("张");
+  input.text("");  // nothing typed: no event
+  input.text("飞");
+  clock.frames(1);
+  EXPECT_EQ(typed, (std::vector<std::string>{"张", "飞"}));
+  EXPECT_TRUE(cap.containsError("broken field"));
+  bool opened = false;
+  input.setTextInputHandler([&](bool on) { opened = on; });
+  input.setTextInputActive(true);
+  EXPECT_TRUE(opened);
+  EXPECT_TRUE(input.textInputActive());
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <string>
 #include <vector>
 
 #include "engine/core/scene.hpp"
@@ -57,13 +58,22 @@ TEST(SdlInputTest, MouseAndKeysBecomeRouterEventsAndTouchMouseEchoesAreSkipped) 
   k.key.keysym.sym = SDLK_ESCAPE;
   k.key.repeat = 1;  // a held key repeats: one back only
   EXPECT_FALSE(sdl.handle(k));
+  k.key.keysym.sym = SDLK_BACKSPACE;  // but a held backspace keeps deleting
+  EXPECT_TRUE(sdl.handle(k));
+  std::vector<std::string> typed;
+  auto textSub = input.onText([&](const std::string& t) { typed.push_back(t); });
+  SDL_Event t{};
+  t.type = SDL_TEXTINPUT;
+  SDL_strlcpy(t.text.text, "曹", sizeof(t.text.text));
+  EXPECT_TRUE(sdl.handle(t));
   clock.frames(1);
   ASSERT_EQ(catcher.downs.size(), 1u);
   ASSERT_EQ(catcher.ups.size(), 1u);
   EXPECT_EQ(catcher.downs[0].screenX, 100);
   EXPECT_EQ(catcher.downs[0].screenY, 200);
   EXPECT_EQ(catcher.ups[0].screenX, 110);
-  EXPECT_EQ(keys, (std::vector<Key>{Key::Back, Key::Back, Key::Up, Key::Enter}));
+  EXPECT_EQ(keys, (std::vector<Key>{Key::Back, Key::Back, Key::Up, Key::Enter, Key::Backspace}));
+  EXPECT_EQ(typed, (std::vector<std::string>{"曹"}));
 }
 
 }  // namespace
