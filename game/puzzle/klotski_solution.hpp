@@ -1,0 +1,79 @@
+#pragma once
+// Breadth-first solver: a shortest sequence of block moves that brings the 2x2 goal block to
+// the middle of the bottom row.
+//
+//   klotski::klotskiSolution solver;                         // one object per search
+//   solver.init("HAAIHAAIJBBKJNOKP@@Q", klotski::klotskiSolution::RIGHT_ANGLE_TURN);
+//   klotski::FindResult r = solver.find();
+//   if (r.boardList) { /* r.boardList->size() - 1 moves; keys decode with key2Board */ }
+//
+// A board and its left-right mirror image count as one state (SKIP_MIRROR_STATE). Which of
+// several shortest solutions is found follows from a fixed visiting order. The search has no
+// count or time limit; it runs synchronously. Objects are independent; no shared state.
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "game/puzzle/klotski_share.hpp"
+
+namespace klotski {
+
+struct BoardObj {
+  ValueBoard board{};
+  std::int64_t key = 0;
+};
+
+struct FindResult {
+  std::int32_t exploreCount = 0;  // boards discovered, the start board included
+  std::int32_t elapsedTime = 0;   // whole seconds of the search
+  std::optional<std::vector<std::int64_t>> boardList;  // start key .. goal key; none if unsolved
+};
+
+class klotskiSolution {
+ public:
+  enum MOVE_MODE : std::int32_t { RIGHT_ANGLE_TURN = 1, STRAIGHT = 2, ONE_CELL_ONLY = 3 };
+
+  bool SKIP_MIRROR_STATE = true;
+  MOVE_MODE moveMode = RIGHT_ANGLE_TURN;
+  ValueBoard initBoard{};
+  std::int32_t exploreCount = 0;
+  std::int32_t emptyCount = 0;
+  std::int32_t wrongBoard = 0;
+
+  klotskiSolution();
+  ~klotskiSolution();
+  klotskiSolution(const klotskiSolution&) = delete;
+  klotskiSolution& operator=(const klotskiSolution&) = delete;
+
+  // Checks the board (messages in the error log) and prepares the search; mode 3 one cell,
+  // 2 straight runs, anything else right-angle turns.
+  void init(std::string_view boardString, std::int32_t boardMoveMode);
+  // Runs the search once; the queue and the seen set are released at the end.
+  FindResult find();
+  // Proposes every board one move away from the given one; returns how many were new. Called
+  // by find; a call from outside also queues the given board itself as a start of its own.
+  std::int32_t explore(const BoardObj& boardObj);
+
+ private:
+  struct Work;
+  struct Node;
+  class SeenSet;
+
+  static bool reachGoal(const Work& board);
+  std::int32_t expandNode(std::uint32_t index);
+  std::int32_t statePropose(const Work& work);
+  std::int32_t slideVertical(const Work& given, int emptyX, int emptyY, int directionY, int maxMove);
+  std::int32_t slideHorizontal(const Work& given, int emptyX, int emptyY, int directionX, int maxMove);
+  void getAnswerList(std::uint32_t index, std::vector<std::int64_t>& list) const;
+  void release();
+
+  std::vector<Node> nodes_;  // every queued board; the queue is [head_, end)
+  std::size_t head_ = 0;
+  std::unique_ptr<SeenSet> seen_;  // every seen key and mirror key
+  std::uint32_t parent_ = 0;  // node being expanded
+  bool ready_ = false;
+};
+
+}  // namespace klotski
