@@ -1,0 +1,86 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "engine/core/scene.hpp"
+#include "engine/render/headless_renderer.hpp"
+#include "engine/widgets/canvas.hpp"
+#include "engine/widgets/graphic.hpp"
+#include "engine/widgets/rect_transform.hpp"
+#include "engine/widgets/ui_image.hpp"
+#include "engine/widgets/ui_text.hpp"
+#include "tests/engine/render/headless_env.hpp"
+
+namespace engine {
+namespace {
+
+// A 270 × 480 canvas (a quarter of the reference): the canvas scales everything by 0.25.
+class WidgetRenderTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { testing::useHeadlessSdl(); }
+  HeadlessRenderer renderer{HeadlessRenderer::Options{270, 480, 0, 0}};
+  Scene scene;
+  Canvas& canvas = scene.createObject("Canvas").addComponent<Canvas>();
+
+  GameObject& image(GameObject& parent, const char* name, RectF r, Color c) {
+    GameObject& o = parent.addChild(name);
+    o.addComponent<RectTransform>().setFixed({0, 0}, {0, 0}, {r.w, r.h}, {r.x, r.y});
+    o.addComponent<UiImage>(c);
+    return o;
+  }
+  Color at(int x, int y) { return renderer.readPixels(RectI{x, y, 1, 1}).pixel(0, 0); }
+  void draw() {
+    renderer.beginFrame(Color{0, 0, 0, 255});
+    canvas.draw(renderer);
+  }
+};
+
+bool near(Color a, Color b, int tol = 3) {
+  return std::abs(a.r - b.r) <= tol && std::abs(a.g - b.g) <= tol && std::abs(a.b - b.b) <= tol;
+}
+
+TEST_F(WidgetRenderTest, ImagesLandScaledWithOpacityAndMasksClipChildren) {
+  ASSERT_TRUE(renderer.ok());
+  // Canvas (0, 0) is the bottom left; a 400 × 400 box at (100, 100) is pixels 25..125, y 355..455.
+  image(canvas.gameObject(), "Red", RectF{100, 100, 400, 400}, Color::rgb(0xff0000));
+  GameObject& half = image(canvas.gameObject(), "Half", RectF{600, 100, 400, 400}, Color::rgb(0x00ff00));
+  half.setOpacity(0.5f);
+  GameObject& mask = image(canvas.gameObject(), "Mask", RectF{100, 1000, 400, 400}, Color::rgb(0x0000ff));
+  mask.addComponent<RectMask>();
+  // A child sticking out to the right of its mask is cut at the mask's edge.
+  image(mask, "Inside", RectF{200, 100, 800, 100}, Color::rgb(0xffffff));
+  draw();
+  EXPECT_FLOAT_EQ(canvas.scaleFactor(), 0.25f);  // taken from the renderer at the first draw
+  EXPECT_TRUE(near(at(75, 405), Color::rgb(0xff0000)));
+  EXPECT_TRUE(near(at(20, 405), Color::rgb(0x000000)));
+  EXPECT_TRUE(near(at(200, 405), Color{0, 128, 0, 255}, 4));
+  EXPECT_TRUE(near(at(100, 192), Color::rgb(0xffffff)));  // inside the mask
+  EXPECT_TRUE(near(at(140, 192), Color::rgb(0x000000)));  // beyond the mask's right edge (125)
+  EXPECT_TRUE(near(at(40, 200), Color::rgb(0x0000ff)));
+  renderer.endFrame();
+}
+
+TEST_F(WidgetRenderTest, TextDrawsInItsBoxAndAHiddenObjectDrawsNothing) {
+  GameObject& label = canvas.gameObject().addChild("Label");
+  label.addComponent<RectTransform>().setFixed({0.5f, 0.5f}, {0.5f, 0.5f}, {1000, 200});
+  auto& t = label.addComponent<UiText>("华容道 Klotski", 120, Color::rgb(0xffffff));
+  draw();
+  Image img = renderer.readPixels(RectI{0, 215, 270, 50});
+  int lit = 0;
+  for (int y = 0; y < img.height; ++y)
+    for (int x = 0; x < img.width; ++x) lit += img.pixel(x, y).r > 128;
+  renderer.endFrame();
+  EXPECT_GT(lit, 100);
+  t.color.a = 0;
+  label.setActive(false);
+  draw();
+  Image none = renderer.readPixels(RectI{0, 215, 270, 50});
+  int still = 0;
+  for (int y = 0; y < none.height; ++y)
+    for (int x = 0; x < none.width; ++x) still += none.pixel(x, y).r > 128;
+  renderer.endFrame();
+  EXPECT_EQ(still, 0);
+}
+
+}  // namespace
+}  // namespace engine
