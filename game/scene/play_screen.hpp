@@ -1,0 +1,82 @@
+#pragma once
+// The play screen, built in code: camera, board with walls and the exit body, the block container
+// with the 12 block templates, the exit marker, the level labels, the controls row, the result
+// popup, the ad-offer popup and the pause popup; the play field, booster and flow components
+// wired together.
+//
+//   klotski::GameManager gm(settings, klotski::loadGameModes("assets/levels"), false);
+//   klotski::PlayScreen& screen = klotski::buildPlayScreen(scene, gm, settings);
+//   klotski::openLevel(screen, klotski::GAME_MODE_ID::CLASSIC, 1);   // blocks slide in
+//
+// Field coordinates are world coordinates: the block container sits at the origin with scale 1,
+// one unit per cell, so a world point (x, y) on the board is cell (x, y).
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/scene.hpp"
+#include "engine/core/settings_store.hpp"
+#include "game/levels/game_mode_id.hpp"
+#include "game/levels/saved_progress_store.hpp"
+#include "game/scene/scene_button.hpp"
+#include "game/ui/popup_host.hpp"
+
+namespace engine {
+class Camera;
+class Drawable;
+class InputRouter;
+}  // namespace engine
+
+namespace klotski {
+
+class GameManager;
+class PlayingManager;
+class BoosterManager;
+class PopupWin;
+class PopupADTips;
+class PopupPause;
+
+struct PlayScreenOptions {
+  bool testMode = false;  // the booster's test mode (300 starting hints)
+};
+
+struct PlayScreen {
+  static constexpr float kCameraX = 2.0f;
+  static constexpr float kCameraY = 2.55f;
+  static constexpr float kCameraSize = 4.5715f;  // 210 canvas pixels a cell
+
+  engine::Scene* scene = nullptr;
+  GameManager* gameManager = nullptr;
+  engine::Camera* camera = nullptr;
+  engine::GameObject* field = nullptr;  // the block container
+  PlayingManager* playing = nullptr;
+  BoosterManager* boosters = nullptr;
+  std::unique_ptr<SavedProgressStore> progressStore;
+  std::unique_ptr<TouchGate> gate;
+  PopupHost popups;
+  PopupWin* popupWin = nullptr;
+  PopupADTips* popupAdTips = nullptr;
+  PopupPause* popupPause = nullptr;
+  // The controls row: pause, hint, undo, replay (positions 0..3 of buttonsInGame).
+  std::vector<SceneButton*> controls;
+  SceneButton* nextButton = nullptr;  // the result popup's next control
+  SceneButton* backButton = nullptr;  // the result popup's way back (plays the won level again)
+  SceneButton* resumeButton = nullptr;  // the pause popup's continue control
+
+  // A world point as canvas pixels (what a pointer injection needs).
+  void toScreen(float worldX, float worldY, float& sx, float& sy) const;
+};
+
+// The returned record lives as long as the scene. The game manager and the store must outlive it.
+PlayScreen& buildPlayScreen(engine::Scene& scene, GameManager& gameManager, engine::SettingsStore& settings,
+                            PlayScreenOptions options = {});
+
+// Opens a level on the play screen as the level list does: selects its pack, shows its texts and
+// lets the blocks slide in after 0.06 s. False (with an error line) when there is no such level.
+bool openLevel(PlayScreen& screen, GAME_MODE_ID mode, std::int32_t levelStage);
+
+// The texts behind the result popup's format tags.
+std::string playScreenText(std::string_view tag);
+
+}  // namespace klotski
