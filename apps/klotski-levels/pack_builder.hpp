@@ -44,7 +44,14 @@ struct BuildOptions {
 // the solver and writes the files. Returns 0 on success; progress and faults go to `log`.
 int buildPacks(const BuildOptions& options, const MinimumSolver& solve, std::ostream& log);
 
+struct CheckSummary {
+  int packs = 0;
+  int levels = 0;  // level files read and parsed
+  int stars = 0;   // their full stars
+};
+
 // Checks a levels folder; prints one line per problem and returns the number of problems.
-int checkPacks(const std::filesystem::path& dir, const MinimumSolver& solve, std::ostream& out);
+int checkPacks(const std::filesystem::path& dir, const MinimumSolver& solve, std::ostream& out,
+               CheckSummary* summary = nullptr);
 
 }  // namespace klotski

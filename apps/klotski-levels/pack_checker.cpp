@@ -8,8 +8,9 @@
 namespace klotski {
 namespace fs = std::filesystem;
 
-int checkPacks(const fs::path& dir, const MinimumSolver& solve, std::ostream& out) {
+int checkPacks(const fs::path& dir, const MinimumSolver& solve, std::ostream& out, CheckSummary* summary) {
   int problems = 0;
+  CheckSummary counted;
   auto problem = [&](const std::string& where, const std::string& what) {
     out << where << ": " << what << "\n";
     ++problems;
@@ -67,6 +68,7 @@ int checkPacks(const fs::path& dir, const MinimumSolver& solve, std::ostream& ou
         problem(name, level.error);
         continue;
       }
+      ++counted.levels;
       const BlockInfor& main = level.value.blockInfors.front();
       if (!main.blockMain) problem(name, "the main block is not marked blockMain");
       for (std::size_t i = 1; i < level.value.blockInfors.size(); ++i) {
@@ -96,7 +98,10 @@ int checkPacks(const fs::path& dir, const MinimumSolver& solve, std::ostream& ou
                              std::to_string(packStars));
     }
     totalStars += packStars;
+    ++counted.packs;
   }
+  counted.stars = totalStars;
+  if (summary) *summary = counted;
   for (GAME_MODE_ID id : kAllGameModeIds) {
     if (!ids.count(id)) problem(kPackFileName, "pack " + std::string(gameModeName(id)) + " is missing");
   }
