@@ -17,6 +17,9 @@
 #include <memory>
 #include <string_view>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "game/util/util_error_log.hpp"
 
 namespace klotski {
@@ -195,6 +198,23 @@ bool addFiles(ZipWriter& zip, const std::vector<std::string>& fileList, const st
 
 // ---- reading ------------------------------------------------------------------------------
 
+// Entry names are outside input: control characters are shown escaped in log lines.
+std::string printable(const std::string& text) {
+  static constexpr char digits[] = "0123456789abcdef";
+  std::string out;
+  for (const char c : text) {
+    const auto b = static_cast<unsigned char>(c);
+    if (b < 0x20 || b == 0x7F) {
+      out += "\\x";
+      out += digits[b >> 4];
+      out += digits[b & 15];
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
 // An archive held in memory, read through minizip's file functions.
 struct MemoryArchive {
   std::span<const std::uint8_t> data;
@@ -280,7 +300,7 @@ class UnzipReader {
   template <typename Sink>
   bool readCurrent(const std::string& name, Sink&& sink) {
     if (unzOpenCurrentFile(uf_) != UNZ_OK) {
-      logError("unzip: cannot read entry " + name + " of " + label_);
+      logError("unzip: cannot read entry " + printable(name) + " of " + label_);
       return false;
     }
     char chunk[ZipHelper::READ_CHUNK];
@@ -288,7 +308,7 @@ class UnzipReader {
     for (;;) {
       const int n = unzReadCurrentFile(uf_, chunk, sizeof chunk);
       if (n < 0) {
-        logError("unzip: damaged entry " + name + " of " + label_);
+        logError("unzip: damaged entry " + printable(name) + " of " + label_);
         good = false;
         break;
       }
@@ -300,32 +320,46 @@ class UnzipReader {
     }
     const int rc = unzCloseCurrentFile(uf_);
     if (good && rc != UNZ_OK) {
-      logError("unzip: damaged entry " + name + " of " + label_ + " (checksum)");
+      logError("unzip: damaged entry " + printable(name) + " of " + label_ + " (checksum)");
       good = false;
     }
     return good;
   }
 
-  // Writes the current entry to a file; a failed file is removed again.
+  // Writes the current entry to a file. The data goes to a temporary file beside it that replaces
+  // the file only when the entry was read whole, so a damaged entry leaves an existing file (an
+  // earlier entry of the same name, say) as it was.
   bool extractCurrent(const std::string& name, const std::string& outPath) {
-    std::FILE* out = std::fopen(outPath.c_str(), "wb");
+    std::string tmp = outPath + ".XXXXXX";
+    const int fd = mkstemp(tmp.data());
+    std::FILE* out = fd < 0 ? nullptr : fdopen(fd, "wb");
     if (out == nullptr) {
-      logError("unzip: cannot create " + outPath + ": " + std::strerror(errno));
+      if (fd >= 0) {
+        close(fd);
+        std::remove(tmp.c_str());
+      }
+      logError("unzip: cannot create " + printable(outPath) + ": " + std::strerror(errno));
       return false;
     }
     bool good = readCurrent(name, [&](const char* bytes, std::size_t n) {
       if (std::fwrite(bytes, 1, n, out) == n) return true;
-      logError("unzip: write error on " + outPath);
+      logError("unzip: write error on " + printable(outPath));
       return false;
     });
     if (std::fclose(out) != 0 && good) {
-      logError("unzip: write error on " + outPath);
+      logError("unzip: write error on " + printable(outPath));
       good = false;
     }
-    if (!good) {
+    if (good) {
+      ::chmod(tmp.c_str(), 0644);  // mkstemp makes the file private; extracted files are ordinary ones
       std::error_code ec;
-      fs::remove(outPath, ec);
+      fs::rename(tmp, outPath, ec);
+      if (ec) {
+        logError("unzip: cannot write " + printable(outPath) + ": " + ec.message());
+        good = false;
+      }
     }
+    if (!good) std::remove(tmp.c_str());
     return good;
   }
 
@@ -370,7 +404,7 @@ bool entryNameIsSafe(const std::string& name, const std::string& target, const s
     }
   }
   if (why == nullptr) return true;
-  logError("unzip: refused entry \"" + name + "\" of " + archive + ": the name " + why);
+  logError("unzip: refused entry \"" + printable(name) + "\" of " + archive + ": the name " + why);
   return false;
 }
 

@@ -265,6 +265,23 @@ TEST_F(ZipHelperTest, DamagedArchivesAreReportedAndLeaveNoPartialFiles) {
   EXPECT_TRUE(cap.containsError("damaged entry one.txt"));
 }
 
+TEST_F(ZipHelperTest, ADamagedLaterEntryLeavesAnEarlierFileOfTheSameName) {
+  const std::string zip = tmp.str("dup.zip");
+  craftArchive(zip, {{"same.txt", "first"}, {"same.txt", std::string(100, 'Q')}}, 0);
+  std::string bytes = readFile(zip);
+  const std::size_t at = bytes.find(std::string(100, 'Q'));
+  ASSERT_NE(at, std::string::npos);
+  bytes[at + 50] = 'R';  // the second entry's checksum no longer matches
+  engine::LogCapture cap;
+  const auto written =
+      ZipHelper::UnZip(std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()), tmp.str("o"));
+  EXPECT_EQ(written, std::vector<std::string>{tmp.str("o") + "/same.txt"});
+  EXPECT_EQ(readFile(tmp.path() / "o/same.txt"), "first");
+  EXPECT_EQ(allFilesUnder(tmp.path() / "o"), std::vector<std::string>{"same.txt"});  // no temporary file left
+  EXPECT_TRUE(cap.containsError("damaged entry same.txt"));
+  EXPECT_EQ(fs::status(tmp.path() / "o/same.txt").permissions() & fs::perms::others_read, fs::perms::others_read);
+}
+
 TEST_F(ZipHelperTest, UnZipStopsAtAnEntryWithNoCompressedData) {
   const std::string zip = tmp.str("stored.zip");
   craftArchive(zip, {{"first.txt", "one"}, {"empty.txt", ""}, {"after.txt", "never"}}, 0);
