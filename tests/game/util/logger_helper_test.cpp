@@ -439,6 +439,32 @@ TEST_F(LoggerHelperTest, SettingsComeFromTheFileAndTheEnvironmentWins) {
   EXPECT_EQ(LoggerHelper::reportUrl(), "http://127.0.0.1:9/r");
 }
 
+// A process that ends without Dispose or Release still hands on every queued line: the poster
+// posts and the file writer writes before the logger goes at exit.
+TEST_F(LoggerHelperTest, LinesQueuedAtExitAreNotLost) {
+#if defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "the thread sanitizer cannot start threads in a forked child";
+#endif
+  GTEST_FLAG_SET(death_test_style, "fast");  // the child reaches the parent's server by fork
+  ReportServer server;
+  test::TempDir dir;
+  const std::string folder = dir.str();
+  EXPECT_EXIT(
+      {
+        LogWriter::SetLocalPathSource([folder] { return folder; });
+        LoggerHelper::SetLogWriter(std::make_shared<LogWriter>("log", "exit.txt", LogWriter::FileMode::Append));
+        LoggerHelper::SetReportUrl(server.url());
+        LoggerHelper::StartPostError();
+        for (int i = 0; i < 200; ++i) LoggerHelper::Error("last words " + std::to_string(i));
+        std::exit(0);
+      },
+      ::testing::ExitedWithCode(0), "");
+  EXPECT_EQ(server.requests().size(), 200u);
+  const std::string file = test::readFile(dir.path() / "log" / "exit.txt");
+  EXPECT_EQ(std::count(file.begin(), file.end(), '\n'), 1 + 2 * 200) << "start line and two lines per error";
+  EXPECT_NE(file.find("last words 199"), std::string::npos);
+}
+
 TEST_F(LoggerHelperTest, MainThreadIsTheOneThatStarted) {
   LoggerHelper::Start();
   EXPECT_TRUE(LoggerHelper::IsMainThread());
