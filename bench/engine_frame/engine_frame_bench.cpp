@@ -39,19 +39,23 @@ void buildTwentyBlocks(engine::Scene& scene) {
   }
 }
 
-void runFrames(benchmark::State& state, engine::HeadlessRenderer::Options options, bool drag) {
+enum class Load { Still, Drag, CounterChanges };
+
+void runFrames(benchmark::State& state, engine::HeadlessRenderer::Options options, Load load) {
   setenv("SDL_VIDEODRIVER", "offscreen", 1);
   engine::HeadlessRenderer renderer(options);
   engine::Scene scene;
   auto& input = scene.addSystem<engine::InputRouter>(scene);
   auto& render = scene.addSystem<engine::RenderSystem>(scene, renderer);
   buildTwentyBlocks(scene);
+  engine::Drawable* counter = scene.find("Counter")->getComponent<engine::Drawable>();
   for (int i = 0; i < 30; ++i) scene.frame(1.0 / 60);  // warm-up: textures painted and cached
   engine::RenderStats before = renderer.stats();
   int n = 0;
   double cpu = 0;
   for (auto _ : state) {
-    if (drag) {
+    if (load == Load::CounterChanges) counter->text = "步数 " + std::to_string(n);  // a new text each frame
+    if (load == Load::Drag) {
       // A finger holding the soldier at (1, 1), moving a little every frame.
       if (n % 120 == 0) input.pointerDown(0, 540 - 100, 1160);
       input.pointerMove(0, 540 - 100 + float(n % 120 - 60), 1160);
@@ -69,18 +73,20 @@ void runFrames(benchmark::State& state, engine::HeadlessRenderer::Options option
   (void)render;
 }
 
-void BM_HeadlessFrame20BlocksFullCanvas(benchmark::State& state) {
-  runFrames(state, engine::HeadlessRenderer::Options{}, false);
+void BM_HeadlessFrame20Blocks(benchmark::State& state) { runFrames(state, {}, Load::Still); }
+void BM_HeadlessFrame20BlocksWithDrag(benchmark::State& state) { runFrames(state, {}, Load::Drag); }
+// For comparison: the move counter shows a new text every frame (one text build a frame).
+void BM_HeadlessFrame20BlocksNewTextEachFrame(benchmark::State& state) {
+  runFrames(state, {}, Load::CounterChanges);
 }
-void BM_HeadlessFrame20BlocksWithDrag(benchmark::State& state) {
-  runFrames(state, engine::HeadlessRenderer::Options{}, true);
-}
+// A scaled output (540 × 960) takes the SDL renderer's scaling path instead of direct blits.
 void BM_HeadlessFrame20BlocksHalfOutput(benchmark::State& state) {
-  runFrames(state, engine::HeadlessRenderer::Options{1080, 1920, 540, 960}, false);
+  runFrames(state, engine::HeadlessRenderer::Options{1080, 1920, 540, 960}, Load::Still);
 }
 
-BENCHMARK(BM_HeadlessFrame20BlocksFullCanvas)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HeadlessFrame20Blocks)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HeadlessFrame20BlocksWithDrag)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HeadlessFrame20BlocksNewTextEachFrame)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HeadlessFrame20BlocksHalfOutput)->Unit(benchmark::kMillisecond);
 
 }  // namespace
