@@ -8,8 +8,9 @@
 //
 // Extraction treats entry names as outside input: an entry whose name is absolute, contains a
 // ".." component or would land outside the target folder after normalisation is refused with an
-// error-log line and not written; the other entries are still extracted. A damaged entry is
-// removed again and reported. Failures go to the error log; nothing is thrown.
+// error-log line and not written; the other entries are still extracted. Each file is written
+// through a temporary file beside it, so a damaged entry is reported and leaves no file (and an
+// existing file of that name as it was). Failures go to the error log; nothing is thrown.
 #include <cstdint>
 #include <span>
 #include <string>
