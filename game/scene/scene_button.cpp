@@ -27,7 +27,8 @@ void SceneButton::setInteractable(bool interactable) {
 void SceneButton::refreshLook() {
   if (!art_) return;
   // A locked control is drawn greyed.
-  art_->color = interactable_ ? engine::Color{255, 255, 255, 255} : engine::Color{120, 120, 120, 255};
+  art_->color = interactable_ ? engine::Color{255, 255, 255, 255} : engine::Color{110, 110, 110, 255};
+  art_->textColor.a = interactable_ ? 255 : 130;
 }
 
 bool SceneButton::click() {

@@ -2,6 +2,7 @@
 // A play screen on a virtual clock with real physics, fed with packs of hand-made boards, and
 // helpers that drive a finger across the field in world (cell) coordinates.
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -41,7 +42,10 @@ inline constexpr std::string_view kOpenBoard = "N@@O@AA@@AA@@@@@P@@@";
 inline constexpr std::string_view kClassicBoard = "HAAIHAAIJBBKJNOKP@@Q";
 
 struct PlayFixture {
-  explicit PlayFixture(std::vector<std::string> classicTexts, PlayScreenOptions options = {}) {
+  // seed: settings stored before the game starts (progress of an earlier run).
+  explicit PlayFixture(std::vector<std::string> classicTexts, PlayScreenOptions options = {},
+                       const std::function<void(engine::SettingsStore&)>& seed = nullptr) {
+    if (seed) seed(store);
     gm = std::make_unique<GameManager>(store, std::vector<GameModeInfor>{packOf(GAME_MODE_ID::CLASSIC, std::move(classicTexts))},
                                        false);
     scene = std::make_unique<engine::Scene>();
