@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "engine/core/game_object.hpp"
+#include "engine/input/input_router.hpp"
 #include "engine/widgets/canvas.hpp"
 #include "engine/widgets/ui_text.hpp"
 
@@ -56,9 +57,25 @@ std::string trim(std::string_view s) {
 
 }  // namespace utf8
 
+TextInput::TextInput(Scene& scene) : scene_(scene) {
+  if (InputRouter* router = scene.system<InputRouter>()) {
+    textSub_ = router->onText([this](const std::string& s) { typeText(s); });
+    keySub_ = router->onKey([this](Key k) {
+      switch (k) {
+        case Key::Backspace: pressKey(TextKey::Backspace); break;
+        case Key::Delete: pressKey(TextKey::Delete); break;
+        case Key::Left: pressKey(TextKey::Left); break;
+        case Key::Right: pressKey(TextKey::Right); break;
+        case Key::Enter: pressKey(TextKey::Enter); break;
+        default: break;
+      }
+    });
+  }
+}
+
 TextInput& TextInput::of(Scene& scene) {
   if (TextInput* t = scene.system<TextInput>()) return *t;
-  return scene.addSystem<TextInput>();
+  return scene.addSystem<TextInput>(scene);
 }
 
 void TextInput::focus(InputField* field) {
@@ -67,38 +84,16 @@ void TextInput::focus(InputField* field) {
   focused_ = field;
   if (old) old->setFocused(false);
   if (field) field->setFocused(true);
-  // The on-screen keyboard and IME follow the focus; without video there is nothing to tell.
-  if (SDL_WasInit(SDL_INIT_VIDEO)) {
-    if (field) SDL_StartTextInput();
-    else SDL_StopTextInput();
-  }
+  // The on-screen keyboard and input method follow the focus.
+  if (InputRouter* router = scene_.system<InputRouter>()) router->setTextInputActive(field != nullptr);
 }
 
 bool TextInput::handleEvent(const SDL_Event& e) {
   if (!focused_) return false;
-  switch (e.type) {
-    case SDL_TEXTINPUT:
-      typeText(e.text.text);
-      return true;
-    case SDL_TEXTEDITING:
-      setComposition(e.edit.text);
-      return true;
-    case SDL_KEYDOWN:
-      switch (e.key.keysym.sym) {
-        case SDLK_BACKSPACE: pressKey(TextKey::Backspace); return true;
-        case SDLK_DELETE: pressKey(TextKey::Delete); return true;
-        case SDLK_LEFT: pressKey(TextKey::Left); return true;
-        case SDLK_RIGHT: pressKey(TextKey::Right); return true;
-        case SDLK_HOME: pressKey(TextKey::Home); return true;
-        case SDLK_END: pressKey(TextKey::End); return true;
-        case SDLK_RETURN:
-        case SDLK_KP_ENTER: pressKey(TextKey::Enter); return true;
-        case SDLK_ESCAPE: pressKey(TextKey::Escape); return true;
-        default: return false;
-      }
-    default:
-      return false;
-  }
+  // Committed text and editing keys come through the input router; only the composition is here.
+  if (e.type != SDL_TEXTEDITING) return false;
+  setComposition(e.edit.text);
+  return true;
 }
 
 void TextInput::typeText(std::string_view s) {

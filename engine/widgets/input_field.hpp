@@ -8,8 +8,11 @@
 //   field.onEndEdit.add([](const std::string& s) { ... });
 //   std::string name = field.trimmedText();
 //
-// The scene's TextInput system routes the keyboard to the focused field; the application passes
-// its SDL events to TextInput::handleEvent, tests call typeText / pressKey.
+// The scene's TextInput system routes the keyboard to the focused field: it listens to the input
+// router's typed text and editing keys and opens the platform's text input while a field has the
+// focus. The input method's uncommitted composition comes from SDL_TEXTEDITING events passed to
+// TextInput::handleEvent; tests call typeText / setComposition / pressKey.
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -27,6 +30,7 @@ enum class TextKey { Backspace, Delete, Left, Right, Home, End, Enter, Escape };
 
 class TextInput : public SceneSystem {
  public:
+  explicit TextInput(Scene& scene);
   // The scene's text input (made on first use).
   static TextInput& of(Scene& scene);
 
@@ -34,14 +38,16 @@ class TextInput : public SceneSystem {
   void focus(InputField* field);
   void blur() { focus(nullptr); }
 
-  // True when the event was text or an editing key for the focused field.
+  // True when the event was the input method's composition for the focused field.
   bool handleEvent(const SDL_Event& event);
   void typeText(std::string_view utf8);
   void setComposition(std::string_view utf8);
   void pressKey(TextKey key);
 
  private:
+  Scene& scene_;
   InputField* focused_ = nullptr;
+  std::shared_ptr<void> textSub_, keySub_;
 };
 
 class InputField : public Selectable {

@@ -477,6 +477,26 @@ TEST_F(InputFieldTest, LimitTrimAndTapElsewhereEndsEditing) {
   EXPECT_EQ(keys().focused(), nullptr);
 }
 
+TEST_F(InputFieldTest, TypedTextAndKeysComeThroughTheInputRouter) {
+  keys();  // the field's text input exists before the first tap, as the scene makes it
+  EXPECT_FALSE(ui.input.textInputActive());
+  ui.tap(540, 960);
+  EXPECT_TRUE(ui.input.textInputActive());  // the platform's keyboard opens with the focus
+  ui.input.text("玩家");
+  ui.input.text("42");
+  ui.clock.frames(1);
+  ui.input.key(Key::Backspace);
+  ui.clock.frames(1);
+  EXPECT_EQ(field.text(), "玩家4");
+  ui.input.key(Key::Enter);
+  ui.clock.frames(1);
+  EXPECT_FALSE(field.isFocused());
+  EXPECT_FALSE(ui.input.textInputActive());
+  ui.input.text("x");  // nothing focused: typing goes nowhere
+  ui.clock.frames(1);
+  EXPECT_EQ(field.text(), "玩家4");
+}
+
 TEST(ToggleTest, ClickFlipsAndSwapsThePicture) {
   WidgetScene ui;
   GameObject& obj = ui.box(ui.root(), "Switch", {0.5f, 0.5f}, {200, 100});

@@ -1,0 +1,83 @@
+#include "engine/kit/localization.hpp"
+
+#include <fstream>
+#include <sstream>
+
+#include "engine/core/json_io.hpp"
+#include "engine/core/log.hpp"
+#include "engine/device/device.hpp"
+
+namespace engine {
+
+Localization& Localization::of(Scene& scene) {
+  if (Localization* l = scene.system<Localization>()) return *l;
+  Localization& l = scene.addSystem<Localization>();
+  l.loadFile(assetsFolder(scene) + "/i18n/zh.json");
+  return l;
+}
+
+std::string Localization::assetsFolder(Scene& scene) {
+  if (Device* d = scene.system<Device>(); d && !d->packagedDataDir().empty()) return d->packagedDataDir();
+  return "assets";
+}
+
+bool Localization::loadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    log::error("localisation table " + path + " cannot be read");
+    return false;
+  }
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return loadText(ss.str());
+}
+
+bool Localization::loadText(std::string_view text) {
+  Json j = Json::parse(text.begin(), text.end(), nullptr, false);
+  if (j.is_discarded() || !j.is_object()) {
+    log::error("localisation table is not a JSON object");
+    return false;
+  }
+  table_.clear();
+  for (auto it = j.begin(); it != j.end(); ++it) {
+    if (it.value().is_string()) table_[it.key()] = it.value().get<std::string>();
+    else log::error("localisation tag '" + it.key() + "' is not a text; skipped");
+  }
+  return true;
+}
+
+std::string Localization::Get(std::string_view tag) const {
+  auto it = table_.find(tag);
+  return it == table_.end() ? std::string(tag) : it->second;
+}
+
+std::string Localization::Format(std::string_view tag, const std::vector<std::string>& args) const {
+  return formatText(Get(tag), args);
+}
+
+std::string formatText(std::string_view pattern, const std::vector<std::string>& args) {
+  std::string out;
+  out.reserve(pattern.size());
+  for (std::size_t i = 0; i < pattern.size(); ++i) {
+    if (pattern[i] == '{') {
+      std::size_t close = pattern.find('}', i + 1);
+      if (close != std::string_view::npos && close > i + 1 && close - i <= 4) {
+        std::size_t n = 0;
+        bool digits = true;
+        for (std::size_t k = i + 1; k < close; ++k) {
+          if (pattern[k] < '0' || pattern[k] > '9') digits = false;
+          else n = n * 10 + std::size_t(pattern[k] - '0');
+        }
+        if (digits && n < args.size()) {
+          out += args[n];
+          i = close;
+          continue;
+        }
+      }
+    }
+    out.push_back(pattern[i]);
+  }
+  return out;
+}
+
+}  // namespace engine

@@ -1,0 +1,43 @@
+#pragma once
+// The localisation table: tag → text, from a JSON object of strings (assets/i18n/zh.json).
+// An unknown tag answers the tag itself, so a missing entry shows its tag rather than nothing.
+//
+//   auto& loc = engine::Localization::of(scene);          // loads <assets>/i18n/zh.json once
+//   std::string t = loc.Get("txtOK");
+//   std::string m = loc.Format("move:{0}", {std::to_string(moves)});
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/scene.hpp"
+
+namespace engine {
+
+class Localization : public SceneSystem {
+ public:
+  Localization() = default;
+  // The scene's table; made on first use from <assets folder>/i18n/zh.json.
+  static Localization& of(Scene& scene);
+  // The assets folder: the Device system's packaged data folder, else "assets".
+  static std::string assetsFolder(Scene& scene);
+
+  // Replaces the table with the file's (false and an error in the log when it cannot be read).
+  bool loadFile(const std::string& path);
+  bool loadText(std::string_view json);
+  void set(std::string tag, std::string text) { table_[std::move(tag)] = std::move(text); }
+
+  bool Has(std::string_view tag) const { return table_.find(tag) != table_.end(); }
+  std::string Get(std::string_view tag) const;
+  // The tag's text with {0}, {1}, ... replaced by the arguments.
+  std::string Format(std::string_view tag, const std::vector<std::string>& args) const;
+  std::size_t size() const { return table_.size(); }
+
+ private:
+  std::map<std::string, std::string, std::less<>> table_;
+};
+
+// Replaces {0}, {1}, ... in the pattern; placeholders without an argument stay as they are.
+std::string formatText(std::string_view pattern, const std::vector<std::string>& args);
+
+}  // namespace engine
