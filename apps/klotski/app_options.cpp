@@ -6,7 +6,7 @@ namespace klotski {
 
 const char* AppOptions::usage() {
   return "usage: klotski [--headless] [--frames N] [--screenshot PATH] [--script FILE]\n"
-         "               [--data-dir DIR] [--language TAG]\n";
+         "               [--data-dir DIR] [--language TAG] [--pack ID] [--level N]\n";
 }
 
 std::optional<AppOptions> AppOptions::parse(const std::vector<std::string>& args, std::string& error) {
@@ -43,6 +43,18 @@ std::optional<AppOptions> AppOptions::parse(const std::vector<std::string>& args
       if (!value(o.dataDir)) return std::nullopt;
     } else if (a == "--language") {
       if (!value(o.language)) return std::nullopt;
+    } else if (a == "--pack") {
+      if (!value(o.pack)) return std::nullopt;
+    } else if (a == "--level") {
+      std::string v;
+      if (!value(v)) return std::nullopt;
+      int n = 0;
+      auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), n);
+      if (ec != std::errc() || end != v.data() + v.size() || n < 1) {
+        error = "--level needs a level number from 1, not '" + v + "'";
+        return std::nullopt;
+      }
+      o.level = n;
     } else {
       error = "unknown argument '" + a + "'";
       return std::nullopt;

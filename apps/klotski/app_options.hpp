@@ -13,6 +13,8 @@ struct AppOptions {
   std::string script;          // --script FILE: timed pointer and key events
   std::string dataDir;         // --data-dir DIR: user data (settings, logs)
   std::string language;        // --language TAG: instead of the system's (e.g. zh-CN)
+  std::string pack = "CLASSIC";  // --pack ID: the pack of the level to open
+  int level = 1;               // --level N: its number within the pack
   bool help = false;
 
   // Parses argv; on a bad argument returns nothing and sets error.

@@ -1,11 +1,18 @@
-// The game program. Until the play field is in, it shows the engine's test scene.
+// The game program. Until the level screens exist it opens one level (--pack, --level; the first
+// CLASSIC level by default) straight onto the play screen; the result popup's next control goes
+// on through the pack.
 #include <cstdio>
+#include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "apps/klotski/game_app.hpp"
-#include "apps/klotski/test_scene.hpp"
 #include "engine/core/log.hpp"
+#include "game/levels/game_mode_id.hpp"
+#include "game/levels/pack_file.hpp"
+#include "game/scene/play_screen.hpp"
+#include "game/ui/game_manager.hpp"
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
@@ -19,9 +26,23 @@ int main(int argc, char** argv) {
     std::fputs(klotski::AppOptions::usage(), stdout);
     return 0;
   }
+  auto pack = klotski::gameModeFromName(options->pack);
+  if (!pack) {
+    std::fprintf(stderr, "klotski: no pack '%s'\n%s", options->pack.c_str(), klotski::AppOptions::usage());
+    return 2;
+  }
+  // Declared before the app so that it outlives the scene, which refers to it to the end.
+  std::unique_ptr<klotski::GameManager> game;
   klotski::GameApp app(*options);
   if (!app.ok()) return 1;
-  klotski::buildTestScene(app.context().scene);
-  if (options->script.empty()) app.useScript(klotski::kTestSceneDemoScript);
+  klotski::AppContext& ctx = app.context();
+  std::filesystem::path levels = std::filesystem::path(ctx.device.packagedDataDir()) / "levels";
+  game = std::make_unique<klotski::GameManager>(ctx.settings, klotski::loadGameModes(levels), false);
+  klotski::PlayScreen& screen = klotski::buildPlayScreen(ctx.scene, *game, ctx.settings);
+  if (!klotski::openLevel(screen, *pack, options->level)) {
+    std::fprintf(stderr, "klotski: level %d of pack %s cannot be opened (see the log)\n", options->level,
+                 options->pack.c_str());
+    return 2;
+  }
   return app.run();
 }
