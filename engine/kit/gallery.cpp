@@ -56,8 +56,8 @@ PicturePtr handPicture() {
   return Picture::make([](Painter& p, int w, int h) {
     const float W = float(w), H = float(h);
     const Color skin = Color::rgb(0xffe0bd), edge = Color::rgb(0x8b5a2b);
-    p.roundedRect(RectF{W * 0.38f, 0, W * 0.24f, H * 0.6f}, W * 0.12f, edge);
-    p.roundedRect(RectF{W * 0.4f, H * 0.02f, W * 0.2f, H * 0.58f}, W * 0.1f, skin);
+    p.roundedRect(RectF{W * 0.36f, 0, W * 0.28f, H * 0.62f}, W * 0.1f, edge);
+    p.roundedRect(RectF{W * 0.39f, H * 0.02f, W * 0.22f, H * 0.6f}, W * 0.08f, skin);
     p.roundedRect(RectF{W * 0.18f, H * 0.42f, W * 0.66f, H * 0.56f}, W * 0.2f, edge);
     p.roundedRect(RectF{W * 0.2f, H * 0.44f, W * 0.62f, H * 0.52f}, W * 0.18f, skin);
   });
@@ -119,7 +119,7 @@ InputField& field(GameObject& parent, const std::string& name, Vec2 pos, const s
 }
 
 void leaderboardList(Scene&, GameObject& root) {
-  GameObject& view = node(root, "List", {0, 1}, {0, 1}, {520, 720}, {40, -760});
+  GameObject& view = node(root, "List", {0, 1}, {0, 1}, {520, 640}, {40, -640});
   view.addComponent<UiImage>(Color{0, 0, 0, 90});
   view.addComponent<RectMask>();
   GameObject& content = view.addChild("Content");
@@ -159,7 +159,7 @@ void leaderboardList(Scene&, GameObject& root) {
 }
 
 void pagedView(GameObject& root) {
-  GameObject& view = node(root, "Pages", {0, 1}, {0, 1}, {440, 720}, {600, -760});
+  GameObject& view = node(root, "Pages", {0, 1}, {0, 1}, {440, 640}, {600, -640});
   view.addComponent<UiImage>(Color{0, 0, 0, 90});
   view.addComponent<RectMask>();
   GameObject& content = view.addChild("Content");
@@ -184,7 +184,7 @@ void pagedView(GameObject& root) {
 }
 
 void grid(GameObject& root) {
-  GameObject& holder = node(root, "GridGroup", {0, 1}, {0, 1}, {1000, 420}, {40, -1540});
+  GameObject& holder = node(root, "GridGroup", {0, 1}, {0, 1}, {1000, 280}, {40, -1360});
   auto& group = holder.addComponent<CanvasGroup>();
   group.setAlpha(0.85f);
   auto& g = holder.addComponent<GridLayoutGroup>();
@@ -192,7 +192,7 @@ void grid(GameObject& root) {
   g.spacing = {35, 15};
   g.constraint = GridLayoutGroup::Constraint::FixedColumnCount;
   g.constraintCount = 3;
-  for (int i = 0; i < 9; ++i) {
+  for (int i = 0; i < 6; ++i) {
     GameObject& cell = holder.addChild("Cell" + std::to_string(i));
     cell.addComponent<RectTransform>();
     cell.addComponent<UiImage>(Color::rgb(0xffffff), panelPicture(Color::rgb(0xd9a066), Color::rgb(0xa86b32), 18));
@@ -243,13 +243,13 @@ GameObject& buildGallery(Scene& scene) {
   heading(root, "排行榜 10,000 行 · 翻页", -580);
   leaderboardList(scene, root);
   pagedView(root);
-  heading(root, "网格 Grid · 画布组 Canvas group", -1480);
+  heading(root, "网格 Grid · 画布组 Canvas group", -1300);
   grid(root);
 
   // The popup layer.
   GameObject& popups = root.addChild("Popups");
   popups.addComponent<RectTransform>().stretch();
-  GameObject& win = node(popups, "Win", {1, 0}, {1, 0}, {460, 250}, {-40, 40});
+  GameObject& win = node(popups, "Win", {1, 0}, {1, 0}, {440, 240}, {-40, 30});
   win.addComponent<UiImage>(Color::rgb(0xffffff), panelPicture(Color::rgb(0xfff4dc), Color::rgb(0xf0d9a8), 20));
   auto& popup = win.addComponent<ResultPopup>();
   popup.id = "win";
@@ -270,12 +270,12 @@ GameObject& buildGallery(Scene& scene) {
   toast.Show("提示：已到最后", 3600);
   if (GameObject* box = toastObj.findChild("Box")) {
     auto* rt = box->getComponent<RectTransform>();
-    rt->setFixed({0, 0}, {0, 0}, {500, 110}, {290, 110});
+    rt->setFixed({0, 0}, {0, 0}, {500, 110}, {40, 120});
   }
   GameObject& hand = root.addChild("Hand");
-  hand.addComponent<RectTransform>().setFixed({0, 0}, {0.35f, 0.95f}, {110, 140});
+  hand.addComponent<RectTransform>().setFixed({0, 0}, {0.5f, 1}, {130, 170});
   hand.addComponent<UiImage>(Color::rgb(0xffffff), handPicture()).raycastTarget = false;
-  hand.addComponent<HandPointer>().StartMove({960, 1000, 0}, {700, 1000, 0});
+  hand.addComponent<HandPointer>().StartMove({960, 1000, 0}, {720, 1000, 0});
   (void)ok;
   return root;
 }
