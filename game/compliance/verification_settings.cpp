@@ -30,7 +30,12 @@ std::optional<VerificationSettings> VerificationSettings::fromFile(const std::st
   text << in.rdbuf();
   auto parsed = engine::parseJson<VerificationSettings>(text.str());
   if (!parsed) {
-    if (error) *error = path + ": " + parsed.error;
+    // The reader's message quotes the text at a syntax fault and a wrong-typed number by value;
+    // in this file either can be a credential, so only the part before the quote is kept.
+    std::string why = std::move(parsed.error);
+    for (const char* quote : {"; last read", ", got "})
+      if (const auto at = why.find(quote); at != std::string::npos) why.resize(at);
+    if (error) *error = path + ": " + why;
     return std::nullopt;
   }
   return std::move(parsed.value);

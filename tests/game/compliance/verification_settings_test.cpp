@@ -76,6 +76,26 @@ TEST_F(VerificationSettingsTest, UnreadableConfigFileIsReportedAndSkipped) {
   EXPECT_NE(error.find("cannot read"), std::string::npos);
 }
 
+TEST_F(VerificationSettingsTest, ConfigFileFaultsNeverQuoteTheCredentials) {
+  // The parser's own messages quote the text near a fault, and a wrong-typed number by value.
+  const char* const files[] = {
+      R"({"appSecret": "Secret0123456789\q", "appcode": "x"})",  // bad escape inside the secret
+      R"({"appcode": "0123456789abcdef)",                         // the code is never closed
+      R"({"appSecret": 1234567890123456789})",                   // a number where a text is due
+  };
+  ::setenv("KLOTSKI_VERIFICATION_CONFIG", file_.c_str(), 1);
+  for (const char* text : files) {
+    writeFile(text);
+    engine::LogCapture cap;
+    const VerificationSettings s = VerificationSettings::fromEnvironment();
+    EXPECT_EQ(s.missing().size(), 4u) << text;
+    ASSERT_EQ(cap.errors().size(), 1u) << text;
+    EXPECT_NE(cap.errors()[0].find(file_.string()), std::string::npos) << cap.errors()[0];
+    for (const char* secret : {"Secret0123456789", "0123456789abcdef", "1234567890123456789"})
+      EXPECT_EQ(cap.errors()[0].find(secret), std::string::npos) << cap.errors()[0];
+  }
+}
+
 TEST_F(VerificationSettingsTest, DoGetWithoutASettingSendsNothing) {
   VerificationSettings s{"https://127.0.0.1:9", "333333333", "TheSecretValue0123456789abcdefXY", "", ""};
   engine::LogCapture cap;
