@@ -9,6 +9,7 @@
 
 #include "apps/klotski/game_app.hpp"
 #include "engine/core/log.hpp"
+#include "engine/kit/gallery.hpp"
 #include "game/levels/game_mode_id.hpp"
 #include "game/levels/pack_file.hpp"
 #include "game/scene/play_screen.hpp"
@@ -16,6 +17,8 @@
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
+  // --gallery: the interface widget gallery instead of the game (screenshots, widget work).
+  const bool gallery = std::erase(args, std::string("--gallery")) > 0;
   std::string error;
   auto options = klotski::AppOptions::parse(args, error);
   if (!options) {
@@ -25,6 +28,12 @@ int main(int argc, char** argv) {
   if (options->help) {
     std::fputs(klotski::AppOptions::usage(), stdout);
     return 0;
+  }
+  if (gallery) {
+    klotski::GameApp app(*options);
+    if (!app.ok()) return 1;
+    engine::buildGallery(app.context().scene);
+    return app.run();
   }
   auto pack = klotski::gameModeFromName(options->pack);
   if (!pack) {
