@@ -66,6 +66,7 @@ TEST(ProgressData, RoundTripsThroughTheStore) {
 }
 
 TEST(ProgressData, SaveWhileNotAllowedKeepsTheOlderGame) {
+  engine::LogCapture cap;
   engine::MemorySettingsStore store;
   SavedProgressStore saved(store);
   bool allowed = true;
