@@ -6,7 +6,7 @@ namespace klotski {
 
 const char* AppOptions::usage() {
   return "usage: klotski [--headless] [--frames N] [--screenshot PATH] [--script FILE]\n"
-         "               [--data-dir DIR] [--language TAG] [--pack ID] [--level N]\n";
+         "               [--data-dir DIR] [--language TAG] [--pack ID] [--level N] [--test-scene]\n";
 }
 
 std::optional<AppOptions> AppOptions::parse(const std::vector<std::string>& args, std::string& error) {
@@ -23,6 +23,8 @@ std::optional<AppOptions> AppOptions::parse(const std::vector<std::string>& args
     };
     if (a == "--headless") {
       o.headless = true;
+    } else if (a == "--test-scene") {
+      o.testScene = true;
     } else if (a == "--help" || a == "-h") {
       o.help = true;
     } else if (a == "--frames") {

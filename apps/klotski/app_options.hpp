@@ -15,6 +15,7 @@ struct AppOptions {
   std::string language;        // --language TAG: instead of the system's (e.g. zh-CN)
   std::string pack = "CLASSIC";  // --pack ID: the pack of the level to open
   int level = 1;               // --level N: its number within the pack
+  bool testScene = false;      // --test-scene: the engine's test scene instead of the game
   bool help = false;
 
   // Parses argv; on a bad argument returns nothing and sets error.

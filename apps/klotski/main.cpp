@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "apps/klotski/game_app.hpp"
+#include "apps/klotski/test_scene.hpp"
 #include "engine/core/log.hpp"
 #include "engine/kit/gallery.hpp"
 #include "game/levels/game_mode_id.hpp"
@@ -28,6 +29,14 @@ int main(int argc, char** argv) {
   if (options->help) {
     std::fputs(klotski::AppOptions::usage(), stdout);
     return 0;
+  }
+  if (options->testScene) {
+    // The engine's test scene: named blocks on a walled board, dragged through real physics.
+    klotski::GameApp app(*options);
+    if (!app.ok()) return 1;
+    klotski::buildTestScene(app.context().scene);
+    if (options->script.empty()) app.useScript(klotski::kTestSceneDemoScript);
+    return app.run();
   }
   if (gallery) {
     klotski::GameApp app(*options);

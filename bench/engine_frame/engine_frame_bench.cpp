@@ -1,8 +1,11 @@
 // One headless frame of a 20-block scene with names on every block: physics step, input routing,
 // drawing at 1080 × 1920 in the software renderer. Counters report how many text textures and
-// pictures were built per frame after warm-up (both should be 0: unchanged text is cached).
+// pictures were built per frame after warm-up (both should be 0: unchanged text is cached), and
+// how many frames the canvas kept unchanged or redrew only in part.
+// BM_HeadlessFrame20BlocksFullRedraw turns that off: every frame draws the whole canvas.
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <ctime>
 #include <string>
@@ -44,6 +47,7 @@ enum class Load { Still, Drag, CounterChanges };
 void runFrames(benchmark::State& state, engine::HeadlessRenderer::Options options, Load load) {
   setenv("SDL_VIDEODRIVER", "offscreen", 1);
   engine::HeadlessRenderer renderer(options);
+  if (state.range(0) == 0) renderer.setDamageTracking(false);
   engine::Scene scene;
   auto& input = scene.addSystem<engine::InputRouter>(scene);
   auto& render = scene.addSystem<engine::RenderSystem>(scene, renderer);
@@ -56,9 +60,12 @@ void runFrames(benchmark::State& state, engine::HeadlessRenderer::Options option
   for (auto _ : state) {
     if (load == Load::CounterChanges) counter->text = "步数 " + std::to_string(n);  // a new text each frame
     if (load == Load::Drag) {
-      // A finger holding the soldier at (1, 1), moving a little every frame.
-      if (n % 120 == 0) input.pointerDown(0, 540 - 100, 1160);
-      input.pointerMove(0, 540 - 100 + float(n % 120 - 60), 1160);
+      // A finger holding the soldier at (1, 1) and sliding it down into the free cell (1, 0) and
+      // back, again and again: the block moves every frame.
+      float y = 1160 + 100 * (1 - std::cos(float(n % 120) * 3.14159265f / 60));
+      if (n % 120 == 0) input.pointerDown(0, 440, 1160);
+      input.pointerMove(0, 440, y);
+      if (n % 120 == 119) input.pointerUp(0, 440, y);
     }
     double c0 = cpuSeconds();
     scene.frame(1.0 / 60);
@@ -70,6 +77,8 @@ void runFrames(benchmark::State& state, engine::HeadlessRenderer::Options option
   state.counters["text_builds_per_frame"] = double(after.textBuilds - before.textBuilds) / n;
   state.counters["picture_builds_per_frame"] = double(after.pictureBuilds - before.pictureBuilds) / n;
   state.counters["draw_calls_per_frame"] = double(after.drawCalls - before.drawCalls) / n;
+  state.counters["kept_frames"] = double(after.skippedFrames - before.skippedFrames) / n;
+  state.counters["partial_frames"] = double(after.partialFrames - before.partialFrames) / n;
   (void)render;
 }
 
@@ -84,9 +93,10 @@ void BM_HeadlessFrame20BlocksHalfOutput(benchmark::State& state) {
   runFrames(state, engine::HeadlessRenderer::Options{1080, 1920, 540, 960}, Load::Still);
 }
 
-BENCHMARK(BM_HeadlessFrame20Blocks)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_HeadlessFrame20BlocksWithDrag)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_HeadlessFrame20BlocksNewTextEachFrame)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_HeadlessFrame20BlocksHalfOutput)->Unit(benchmark::kMillisecond);
+// Argument: 1 redraws only what changed (the default), 0 redraws the whole canvas every frame.
+BENCHMARK(BM_HeadlessFrame20Blocks)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HeadlessFrame20BlocksWithDrag)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HeadlessFrame20BlocksNewTextEachFrame)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HeadlessFrame20BlocksHalfOutput)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

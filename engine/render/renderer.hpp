@@ -24,6 +24,8 @@ struct RenderStats {
   uint64_t textHits = 0;       // text draws served from the cache
   uint64_t pictureBuilds = 0;  // picture textures painted
   uint64_t drawCalls = 0;
+  uint64_t skippedFrames = 0;  // frames identical to the one before: the canvas was kept
+  uint64_t partialFrames = 0;  // frames that redrew only the part that changed
   size_t cachedTexts = 0;
   size_t cachedPictures = 0;
 };

@@ -17,6 +17,37 @@ SDL_FRect toSdl(const RectF& r) { return SDL_FRect{r.x, r.y, r.w, r.h}; }
 constexpr size_t kSizesPerPicture = 4;      // beyond this, the nearest painted size is scaled
 constexpr uint64_t kPictureIdleFrames = 600;  // a picture texture unused this long is dropped
 
+// Where a text of this size sits in its box, in whole pixels (which keep glyph edges sharp).
+void textOrigin(const TextStyle& style, const RectF& box, int w, int h, float& x, float& y) {
+  x = box.x;
+  y = box.y;
+  if (style.align == TextAlign::Center) x = box.x + (box.w - float(w)) * 0.5f;
+  if (style.align == TextAlign::Right) x = box.x + box.w - float(w);
+  if (style.vAlign == TextVAlign::Middle) y = box.y + (box.h - float(h)) * 0.5f;
+  if (style.vAlign == TextVAlign::Bottom) y = box.y + box.h - float(h);
+  x = std::round(x);
+  y = std::round(y);
+}
+
+RectI intersect(const RectI& a, const RectI& b) {
+  int x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
+  int x1 = std::min(a.x + a.w, b.x + b.w), y1 = std::min(a.y + a.h, b.y + b.h);
+  return x1 > x0 && y1 > y0 ? RectI{x0, y0, x1 - x0, y1 - y0} : RectI{};
+}
+
+RectI unite(const RectI& a, const RectI& b) {
+  if (a.w <= 0 || a.h <= 0) return b;
+  if (b.w <= 0 || b.h <= 0) return a;
+  int x0 = std::min(a.x, b.x), y0 = std::min(a.y, b.y);
+  int x1 = std::max(a.x + a.w, b.x + b.w), y1 = std::max(a.y + a.h, b.y + b.h);
+  return RectI{x0, y0, x1 - x0, y1 - y0};
+}
+
+RectI outward(float x0, float y0, float x1, float y1, int margin) {
+  int ix = int(std::floor(x0)) - margin, iy = int(std::floor(y0)) - margin;
+  return RectI{ix, iy, int(std::ceil(x1)) + margin - ix, int(std::ceil(y1)) + margin - iy};
+}
+
 }  // namespace
 
 RenderTarget::~RenderTarget() {
@@ -71,9 +102,16 @@ void SdlRenderer::windowToCanvas(float wx, float wy, float& cx, float& cy) const
 
 void SdlRenderer::beginFrame(Color clear) {
   if (!sdl_) return;
+  if (recording_) flushRecorded();  // a frame begun without ending the last one
   setTarget(nullptr);
   SDL_RenderSetClipRect(sdl_, nullptr);
   clipped_ = false;
+  if (canvas_ && directScale_) {
+    recording_ = true;
+    count_ = 0;
+    clearColor_ = Color{clear.r, clear.g, clear.b, 255};
+    return;
+  }
   SDL_SetRenderDrawColor(sdl_, clear.r, clear.g, clear.b, 255);
   SDL_RenderClear(sdl_);
 }
@@ -82,12 +120,13 @@ void SdlRenderer::endFrame() {
   ++frames_;
   if (!sdl_) return;
   setTarget(nullptr);
+  if (recording_) drawRecorded();
   SDL_RenderPresent(sdl_);
   text_->endFrame();
   if (++frame_ % 120 == 0) trimPictures();
 }
 
-void SdlRenderer::fillRect(const RectF& rect, Color color) {
+void SdlRenderer::fillRectNow(const RectF& rect, Color color) {
   if (!sdl_ || color.a == 0) return;
   ++drawCalls_;
   SDL_SetRenderDrawBlendMode(sdl_, color.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
@@ -194,7 +233,7 @@ void SdlRenderer::trimPictures() {
   }
 }
 
-void SdlRenderer::drawPicture(const Picture& picture, const RectF& rect, Color tint) {
+void SdlRenderer::drawPictureNow(const Picture& picture, const RectF& rect, Color tint) {
   if (!sdl_ || tint.a == 0 || rect.w <= 0 || rect.h <= 0) return;
   float scale = outputScale();
   int pw = std::max(1, int(std::lround(rect.w * scale)));
@@ -220,19 +259,14 @@ void SdlRenderer::drawPicture(const Picture& picture, const RectF& rect, Color t
   SDL_RenderCopyF(sdl_, texture, nullptr, &dst);
 }
 
-void SdlRenderer::drawText(const TextStyle& style, std::string_view text, const RectF& box, Color color,
-                           Color outlineColor) {
+void SdlRenderer::drawTextNow(const TextStyle& style, std::string_view text, const RectF& box, Color color,
+                              Color outlineColor) {
   if (!sdl_ || text.empty() || color.a == 0) return;
   int wrap = style.wrap ? std::max(1, int(box.w)) : 0;
   TextCache::Entry& main = text_->get(style, text, wrap, false);
   if (!main.texture) return;
-  float x = box.x, y = box.y;
-  if (style.align == TextAlign::Center) x = box.x + (box.w - float(main.width)) * 0.5f;
-  if (style.align == TextAlign::Right) x = box.x + box.w - float(main.width);
-  if (style.vAlign == TextVAlign::Middle) y = box.y + (box.h - float(main.height)) * 0.5f;
-  if (style.vAlign == TextVAlign::Bottom) y = box.y + box.h - float(main.height);
-  x = std::round(x);  // whole pixels keep glyph edges sharp
-  y = std::round(y);
+  float x = 0, y = 0;
+  textOrigin(style, box, main.width, main.height, x, y);
   if (style.outline > 0 && outlineColor.a > 0) {
     TextCache::Entry& outline = text_->get(style, text, wrap, true);
     SDL_Surface* tinted = direct() ? text_->tinted(outline, outlineColor.r, outlineColor.g, outlineColor.b) : nullptr;
@@ -263,6 +297,157 @@ void SdlRenderer::drawText(const TextStyle& style, std::string_view text, const 
   SDL_RenderCopyF(sdl_, main.texture, nullptr, &dst);
 }
 
+void SdlRenderer::fillRect(const RectF& rect, Color color) {
+  if (!sdl_ || color.a == 0) return;
+  if (recording()) {
+    Command& c = record(Command::Kind::Fill);
+    c.rect = rect;
+    c.color = color;
+    c.bounds = boundsOf(c);
+    return;
+  }
+  if (!target_) lastValid_ = false;  // drawn outside a recorded frame: the next one draws in full
+  fillRectNow(rect, color);
+}
+
+void SdlRenderer::drawPicture(const Picture& picture, const RectF& rect, Color tint) {
+  if (!sdl_ || tint.a == 0 || rect.w <= 0 || rect.h <= 0) return;
+  if (recording()) {
+    Command& c = record(Command::Kind::Picture);
+    c.rect = rect;
+    c.color = tint;
+    c.picture = &picture;
+    c.pictureId = picture.id();
+    c.bounds = boundsOf(c);
+    return;
+  }
+  if (!target_) lastValid_ = false;
+  drawPictureNow(picture, rect, tint);
+}
+
+void SdlRenderer::drawText(const TextStyle& style, std::string_view text, const RectF& box, Color color,
+                           Color outlineColor) {
+  if (!sdl_ || text.empty() || color.a == 0) return;
+  if (recording()) {
+    Command& c = record(Command::Kind::Text);
+    c.style = style;
+    c.text.assign(text);
+    c.rect = box;
+    c.color = color;
+    c.outline = outlineColor;
+    c.bounds = boundsOf(c);
+    return;
+  }
+  if (!target_) lastValid_ = false;
+  drawTextNow(style, text, box, color, outlineColor);
+}
+
+bool SdlRenderer::Command::sameAs(const Command& o) const {
+  return kind == o.kind && rect == o.rect && color == o.color && outline == o.outline && pictureId == o.pictureId &&
+         style == o.style && text == o.text && clipped == o.clipped && (!clipped || clip == o.clip);
+}
+
+SdlRenderer::Command& SdlRenderer::record(Command::Kind kind) {
+  if (count_ == commands_.size()) commands_.emplace_back();
+  Command& c = commands_[count_++];
+  c.kind = kind;
+  c.color = c.outline = Color{};
+  c.picture = nullptr;
+  c.pictureId = 0;
+  c.style = TextStyle{};
+  c.text.clear();  // keeps its buffer for the next frame
+  c.clipped = clipped_;
+  c.clip = clip_;
+  return c;
+}
+
+RectI SdlRenderer::boundsOf(const Command& c) {
+  const RectF& r = c.rect;
+  RectI b;
+  switch (c.kind) {
+    case Command::Kind::Fill: b = outward(r.x, r.y, r.x + r.w, r.y + r.h, 0); break;
+    case Command::Kind::Picture: b = outward(r.x, r.y, r.x + r.w, r.y + r.h, 1); break;
+    case Command::Kind::Text: {
+      int wrap = c.style.wrap ? std::max(1, int(r.w)) : 0;
+      const TextCache::Entry& e = text_->get(c.style, c.text, wrap, false);
+      float x = 0, y = 0;
+      textOrigin(c.style, r, e.width, e.height, x, y);
+      b = outward(x, y, x + float(e.width), y + float(e.height), c.style.outline + 2);
+      break;
+    }
+  }
+  b = intersect(b, RectI{0, 0, canvasWidth_, canvasHeight_});
+  return c.clipped ? intersect(b, c.clip) : b;
+}
+
+void SdlRenderer::execute(const Command& c, const RectI* within) {
+  RectI clip = c.clipped ? c.clip : RectI{0, 0, canvasWidth_, canvasHeight_};
+  if (within) clip = intersect(clip, *within);
+  if (clip.w <= 0 || clip.h <= 0) return;
+  clipped_ = true;
+  clip_ = clip;
+  SDL_Rect r{clip.x, clip.y, clip.w, clip.h};
+  SDL_RenderSetClipRect(sdl_, &r);
+  switch (c.kind) {
+    case Command::Kind::Fill: fillRectNow(c.rect, c.color); break;
+    case Command::Kind::Picture: drawPictureNow(*c.picture, c.rect, c.color); break;
+    case Command::Kind::Text: drawTextNow(c.style, c.text, c.rect, c.color, c.outline); break;
+  }
+}
+
+void SdlRenderer::flushRecorded() {
+  if (!recording_) return;
+  recording_ = false;
+  lastValid_ = false;  // this frame is not a clean record to compare the next one with
+  bool clipped = clipped_;
+  RectI clip = clip_;
+  SDL_RenderSetClipRect(sdl_, nullptr);
+  SDL_SetRenderDrawColor(sdl_, clearColor_.r, clearColor_.g, clearColor_.b, 255);
+  SDL_RenderClear(sdl_);
+  for (size_t i = 0; i < count_; ++i) execute(commands_[i], nullptr);
+  clipped_ = clipped;
+  clip_ = clip;
+  if (clipped) {
+    SDL_Rect r{clip.x, clip.y, clip.w, clip.h};
+    SDL_RenderSetClipRect(sdl_, &r);
+  } else {
+    SDL_RenderSetClipRect(sdl_, nullptr);
+  }
+}
+
+void SdlRenderer::drawRecorded() {
+  recording_ = false;
+  bool full = !damageTracking_ || !lastValid_ || count_ != lastCount_ || !(clearColor_ == lastClear_);
+  RectI damage{};
+  if (!full) {
+    for (size_t i = 0; i < count_; ++i)
+      if (!commands_[i].sameAs(last_[i])) damage = unite(damage, unite(commands_[i].bounds, last_[i].bounds));
+  }
+  if (!full && (damage.w <= 0 || damage.h <= 0)) {
+    ++skippedFrames_;  // the canvas already shows this frame
+  } else if (!full && double(damage.w) * damage.h < 0.5 * double(canvasWidth_) * canvasHeight_) {
+    ++partialFrames_;
+    SDL_Rect r{damage.x, damage.y, damage.w, damage.h};
+    SDL_RenderSetClipRect(sdl_, &r);
+    fillRectNow(RectF{float(damage.x), float(damage.y), float(damage.w), float(damage.h)}, clearColor_);
+    for (size_t i = 0; i < count_; ++i) {
+      const RectI& b = commands_[i].bounds;
+      if (intersect(b, damage).w > 0) execute(commands_[i], &damage);
+    }
+  } else {
+    SDL_RenderSetClipRect(sdl_, nullptr);
+    SDL_SetRenderDrawColor(sdl_, clearColor_.r, clearColor_.g, clearColor_.b, 255);
+    SDL_RenderClear(sdl_);
+    for (size_t i = 0; i < count_; ++i) execute(commands_[i], nullptr);
+  }
+  SDL_RenderSetClipRect(sdl_, nullptr);
+  clipped_ = false;
+  std::swap(commands_, last_);
+  std::swap(count_, lastCount_);
+  lastClear_ = clearColor_;
+  lastValid_ = true;
+}
+
 TextSize SdlRenderer::measureText(const TextStyle& style, std::string_view text, int wrapWidth) {
   if (!sdl_) return {};
   return text_->measure(style, text, wrapWidth);
@@ -270,6 +455,10 @@ TextSize SdlRenderer::measureText(const TextStyle& style, std::string_view text,
 
 void SdlRenderer::paint(const std::function<void(Painter&)>& fn) {
   if (!sdl_) return;
+  if (!target_) {
+    flushRecorded();
+    lastValid_ = false;
+  }
   int w = target_ ? target_->width() : canvasWidth_;
   int h = target_ ? target_->height() : canvasHeight_;
   Painter painter(*this, w, h);
@@ -311,6 +500,10 @@ void SdlRenderer::setTarget(RenderTarget* target) {
 
 void SdlRenderer::clearTarget(Color color) {
   if (!sdl_) return;
+  if (!target_) {
+    flushRecorded();
+    lastValid_ = false;
+  }
   SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_NONE);
   SDL_SetRenderDrawColor(sdl_, color.r, color.g, color.b, color.a);
   SDL_RenderClear(sdl_);
@@ -319,6 +512,10 @@ void SdlRenderer::clearTarget(Color color) {
 
 void SdlRenderer::drawTarget(const RenderTarget& target, const RectF& rect, Color tint) {
   if (!sdl_ || &target == target_) return;
+  if (!target_) {
+    flushRecorded();  // a target's pixels are not part of the record
+    lastValid_ = false;
+  }
   ++drawCalls_;
   SDL_SetTextureColorMod(target.texture(), tint.r, tint.g, tint.b);
   SDL_SetTextureAlphaMod(target.texture(), tint.a);
@@ -329,6 +526,7 @@ void SdlRenderer::drawTarget(const RenderTarget& target, const RectF& rect, Colo
 Image SdlRenderer::readPixels(const RectI& rect) {
   Image image;
   if (!sdl_) return image;
+  if (!target_) flushRecorded();
   int w = 0, h = 0;
   if (target_) {
     w = target_->width();
@@ -367,6 +565,8 @@ RenderStats SdlRenderer::stats() const {
   s.frames = frames_;
   s.drawCalls = drawCalls_;
   s.pictureBuilds = pictureBuilds_;
+  s.skippedFrames = skippedFrames_;
+  s.partialFrames = partialFrames_;
   for (const auto& [id, list] : pictures_) s.cachedPictures += list.size();
   if (text_) {
     s.textBuilds = text_->builds();

@@ -2,6 +2,7 @@
 // The renderer on SDL2's 2D renderer: drawing, the text and picture caches, render targets and
 // read-back. WindowRenderer and HeadlessRenderer create the SDL renderer it draws with.
 #include <memory>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -45,6 +46,9 @@ class SdlRenderer : public Renderer {
   bool capture(const std::string& path) override;
   RenderStats stats() const override;
 
+  // On (the default where it applies): frames on the direct canvas redraw only what changed.
+  void setDamageTracking(bool on) { damageTracking_ = on; }
+
   SDL_Renderer* sdl() const { return sdl_; }
   TextCache& textCache() { return *text_; }
   // Output pixels per logical pixel of the current target (1 inside render targets).
@@ -79,6 +83,33 @@ class SdlRenderer : public Renderer {
   void trimPictures();
   bool direct() const { return canvas_ && !target_ && !painting_ && directScale_; }
   void blit(SDL_Surface* surface, int x, int y, uint8_t alpha);
+  void fillRectNow(const RectF& rect, Color color);
+  void drawPictureNow(const Picture& picture, const RectF& rect, Color tint);
+  void drawTextNow(const TextStyle& style, std::string_view text, const RectF& box, Color color, Color outlineColor);
+
+  // Frames on the direct canvas are recorded and drawn at endFrame: a frame that repeats the
+  // last one leaves the canvas as it is, and one that differs in a few commands redraws only the
+  // rectangle those commands cover (old and new places). Anything that needs the canvas drawn
+  // mid-frame (read-back, a render target drawn onto it, immediate painting) draws it then.
+  struct Command {
+    enum class Kind : uint8_t { Fill, Picture, Text } kind = Kind::Fill;
+    RectF rect;
+    Color color, outline;
+    const Picture* picture = nullptr;
+    uint64_t pictureId = 0;
+    TextStyle style;
+    std::string text;
+    bool clipped = false;
+    RectI clip{};
+    RectI bounds{};  // the pixels it can touch
+    bool sameAs(const Command& o) const;
+  };
+  bool recording() const { return recording_ && direct(); }
+  Command& record(Command::Kind kind);
+  RectI boundsOf(const Command& c);
+  void execute(const Command& c, const RectI* within);
+  void flushRecorded();  // draws what is recorded so far, in full; the rest of the frame is immediate
+  void drawRecorded();   // endFrame: nothing, the damaged rectangle, or everything
 
   int canvasWidth_;
   int canvasHeight_;
@@ -97,6 +128,15 @@ class SdlRenderer : public Renderer {
   bool clipped_ = false;
   RectI clip_{};
   std::pair<bool, RectI> canvasClip_{};
+  bool recording_ = false;
+  bool damageTracking_ = true;
+  bool lastValid_ = false;
+  Color clearColor_{};
+  Color lastClear_{};
+  std::vector<Command> commands_, last_;
+  size_t count_ = 0, lastCount_ = 0;
+  uint64_t skippedFrames_ = 0;
+  uint64_t partialFrames_ = 0;
 };
 
 }  // namespace engine

@@ -46,7 +46,7 @@ class GameProgramTest : public ::testing::Test {
 
 TEST_F(GameProgramTest, HeadlessRunWritesTheTestSceneAfterTheBuiltInDrag) {
   fs::path png = dir / "out.png";
-  ASSERT_EQ(run("--headless --frames 120 --screenshot " + png.string()), 0) << stderrText();
+  ASSERT_EQ(run("--test-scene --headless --frames 120 --screenshot " + png.string()), 0) << stderrText();
   engine::Image img = engine::Image::loadPng(png.string());
   ASSERT_EQ(img.width, 1080);
   ASSERT_EQ(img.height, 1920);
@@ -74,7 +74,7 @@ TEST_F(GameProgramTest, ScriptDrivesTheDragInstead) {
   fs::path script = dir / "drag.txt";
   std::ofstream(script) << "0.2 drag 0 @2.5 1.5 @2.5 0.5 0.4\n0.7 up 0 @2.5 0.5\n";
   fs::path png = dir / "out.png";
-  ASSERT_EQ(run("--headless --frames 60 --script " + script.string() + " --screenshot " + png.string()), 0)
+  ASSERT_EQ(run("--test-scene --headless --frames 60 --script " + script.string() + " --screenshot " + png.string()), 0)
       << stderrText();
   engine::Image img = engine::Image::loadPng(png.string());
   ASSERT_FALSE(img.empty());
@@ -88,9 +88,9 @@ TEST_F(GameProgramTest, BadArgumentsAndScriptsFailClearly) {
   EXPECT_NE(stderrText().find("whole number"), std::string::npos);
   fs::path script = dir / "bad.txt";
   std::ofstream(script) << "0.1 down 0 1 2\n0.2 wiggle\n";
-  EXPECT_EQ(run("--headless --frames 5 --script " + script.string()), 1);
+  EXPECT_EQ(run("--test-scene --headless --frames 5 --script " + script.string()), 1);
   EXPECT_NE(stderrText().find("line 2: unknown event"), std::string::npos) << stderrText();
-  EXPECT_EQ(run("--headless --frames 3 --screenshot /nonexistent-dir/out.png"), 1);
+  EXPECT_EQ(run("--test-scene --headless --frames 3 --screenshot /nonexistent-dir/out.png"), 1);
 }
 
 }  // namespace

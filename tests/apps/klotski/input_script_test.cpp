@@ -88,7 +88,7 @@ TEST(InputScriptTest, AScriptCannotExpandWithoutBound) {
 TEST(AppOptionsTest, ParsesTheCommandLine) {
   std::string error;
   auto o = AppOptions::parse({"--headless", "--frames", "120", "--screenshot", "out.png", "--script", "s.txt",
-                              "--data-dir", "/tmp/d", "--language", "zh-CN"},
+                              "--data-dir", "/tmp/d", "--language", "zh-CN", "--test-scene"},
                              error);
   ASSERT_TRUE(o) << error;
   EXPECT_TRUE(o->headless);
@@ -97,6 +97,7 @@ TEST(AppOptionsTest, ParsesTheCommandLine) {
   EXPECT_EQ(o->script, "s.txt");
   EXPECT_EQ(o->dataDir, "/tmp/d");
   EXPECT_EQ(o->language, "zh-CN");
+  EXPECT_TRUE(o->testScene);
   struct Bad {
     std::vector<std::string> args;
     const char* message;
