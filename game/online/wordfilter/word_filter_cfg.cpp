@@ -205,8 +205,13 @@ bool WordFilterCfg::readData(ByteArray& in) {
     } else {
       lmlist.resize(static_cast<std::size_t>(l));
       for (auto& w : lmlist) w.readData(in);
-      entrance = in.readInt();
-      fault = check();
+      // A missing entrance would read as 0, which can name a real but stale root table.
+      if (in.bytesAvailable() < kIntBytes) {
+        fault = "the data ends before the root table index";
+      } else {
+        entrance = in.readInt();
+        fault = check();
+      }
     }
   }
   if (fault.empty()) return true;

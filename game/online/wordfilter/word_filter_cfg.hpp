@@ -85,9 +85,9 @@ class WordFilterCfg {
   // Keeps only the child tables still owned by a node (or the root), in order, and drops the rest.
   void compact();
 
-  // Reads the file layout (after decompression). Every count is checked against the bytes left and
-  // every index against the table sizes; on any fault the tables are left empty, one error line is
-  // logged and false is returned.
+  // Reads the file layout (after decompression). Every count is checked against the bytes left (a
+  // file that ends early is a fault, not zeros) and every index against the table sizes; on any
+  // fault the tables are left empty, one error line is logged and false is returned.
   bool readData(ByteArray& in);
   // Writes the file layout (before compression); each record's skipped integer is its own index.
   ByteArray writeData() const;

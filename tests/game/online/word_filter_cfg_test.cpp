@@ -255,29 +255,26 @@ TEST(WordListFile, OversizedCountsAreRejected) {
   }
 }
 
-TEST(WordListFile, TruncatedFilesAreRejectedOrReadWhole) {
-  const WordFilterCfg good = [] {
-    WordFilterCfg c = build({u"ab", u"abc", u"bd", u"傻逼", u"xyz"});
-    c.compact();
-    return c;
-  }();
-  const std::vector<std::uint8_t> full = good.writeData().bytes();
-  int accepted = 0;
-  for (std::size_t cut = 0; cut < full.size(); ++cut) {
-    ByteArray in(std::vector<std::uint8_t>(full.begin(), full.begin() + static_cast<std::ptrdiff_t>(cut)));
-    engine::LogCapture cap;
-    WordFilterCfg read;
-    if (read.readData(in)) {
-      // Only a cut inside the final field can pass: the missing entrance reads as 0.
-      EXPECT_GE(cut, full.size() - 4);
-      EXPECT_EQ(good.entrance, 0);
-      EXPECT_EQ(read, good);
-      ++accepted;
-    } else {
+TEST(WordListFile, TruncatedFilesAreRejected) {
+  // As built, the root's first table (index 0) is left behind, still marked as the root's; a file
+  // cut inside its final field would read the missing entrance as 0 and use that stale table.
+  for (const bool compact : {false, true}) {
+    SCOPED_TRACE(compact ? "compacted" : "as built");
+    WordFilterCfg good = build({u"ab", u"abc", u"bd", u"傻逼", u"xyz"});
+    if (compact) good.compact();
+    if (!compact) {
+      ASSERT_NE(good.entrance, 0);
+    }
+    const std::vector<std::uint8_t> full = good.writeData().bytes();
+    for (std::size_t cut = 0; cut < full.size(); ++cut) {
+      SCOPED_TRACE(cut);
+      ByteArray in(std::vector<std::uint8_t>(full.begin(), full.begin() + static_cast<std::ptrdiff_t>(cut)));
+      engine::LogCapture cap;
+      WordFilterCfg read;
+      EXPECT_FALSE(read.readData(in));
       EXPECT_TRUE(cap.containsError("word list rejected"));
     }
   }
-  EXPECT_LE(accepted, 3);
 }
 
 }  // namespace
