@@ -9,6 +9,7 @@
 
 #include "engine/core/log.hpp"
 #include "game/online/wordfilter/word_list_file.hpp"
+#include "game/util/zlib_util.hpp"
 
 namespace klotski {
 namespace {
@@ -171,6 +172,26 @@ TEST(WordFilterPackedFile, NonZlibBytesLoadNothing) {
   const std::vector<std::uint8_t> cut(packed.begin(), packed.end() - 3);
   EXPECT_FALSE(filter.loadPackedData(cut));
   EXPECT_EQ(filter.replace(u"abc"), u"abc");
+}
+
+TEST(WordFilterPackedFile, FileInflatingPastTheLimitLoadsNothing) {
+  // A few kilobytes of zlib can stand for any amount of zeros; the limit itself still passes.
+  const std::vector<std::uint8_t> atLimit(WORD_LIST_MAX_BYTES, 0);
+  const auto packed = ZlibUtil::Compress(atLimit);
+  ASSERT_TRUE(packed);
+  const auto raw = inflateWordList(*packed);
+  ASSERT_TRUE(raw);
+  EXPECT_EQ(raw->size(), WORD_LIST_MAX_BYTES);
+
+  std::vector<std::uint8_t> over(WORD_LIST_MAX_BYTES + 1, 0);
+  const auto bomb = ZlibUtil::Compress(over);
+  ASSERT_TRUE(bomb);
+  over = {};
+  WordFilter filter;
+  engine::LogCapture cap;
+  EXPECT_FALSE(filter.loadPackedData(*bomb));
+  EXPECT_TRUE(cap.containsError("inflates to more than"));
+  EXPECT_FALSE(filter.loadComplete());
 }
 
 TEST(WordFilterPackedFile, PackagedWordListMasksListedWords) {
