@@ -243,9 +243,11 @@ std::optional<HttpResponse> HttpUtil::DoHttp(std::string_view method, std::strin
 
   std::unique_ptr<curl_slist, SlistDeleter> list;
   auto append = [&list](const std::string& line) { list.reset(curl_slist_append(list.release(), line.c_str())); };
-  // Without these libcurl would add "Accept: */*" (which breaks the signature) and, for larger
-  // bodies, the 100-continue handshake.
+  // Without these libcurl would add "Accept: */*" and, with a body, a form "Content-Type" (either
+  // breaks the signature, which has empty lines for them), and for larger bodies the 100-continue
+  // handshake.
   if (!h.contains(HttpHeader::HTTP_HEADER_ACCEPT)) append("Accept:");
+  if (!h.contains(HttpHeader::HTTP_HEADER_CONTENT_TYPE)) append("Content-Type:");
   append("Expect:");
   for (const auto& [name, value] : h) append(headerLine(name, value));
   curl_easy_setopt(c, CURLOPT_HTTPHEADER, list.get());

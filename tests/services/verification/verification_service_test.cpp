@@ -4,9 +4,12 @@
 
 #include <gtest/gtest.h>
 #include <httplib.h>
+#include <openssl/evp.h>
+#include <openssl/hmac.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 
@@ -247,6 +250,57 @@ TEST_F(VerificationServiceTest, ClientSendsNoAcceptOfItsOwnAndReturnsErrorStatus
                                          s.caFile);
   ASSERT_TRUE(missing);
   EXPECT_EQ(missing->statusCode, 404);
+}
+
+TEST(HttpUtilBody, BodyRequestsCarryOnlyTheGivenHeadersAndVerify) {
+  // A plain loopback server that checks the gateway signature of whatever arrives.
+  httplib::Server server;
+  std::string seen;
+  auto handler = [&](const httplib::Request& req, httplib::Response& res) {
+    std::multimap<std::string, std::string> params(req.params.begin(), req.params.end());
+    if (req.get_header_value("Content-Type").starts_with("application/x-www-form-urlencoded")) {
+      httplib::Params form;
+      httplib::detail::parse_query_text(req.body, form);
+      params.insert(form.begin(), form.end());
+    }
+    const std::string text = VerificationService::serverStringToSign(
+        req.method, req.path, params, [&](const std::string& n) { return req.get_header_value(n); });
+    unsigned char mac[EVP_MAX_MD_SIZE];
+    unsigned int length = 0;
+    HMAC(EVP_sha256(), kAppSecret, static_cast<int>(std::strlen(kAppSecret)),
+         reinterpret_cast<const unsigned char*>(text.data()), text.size(), mac, &length);
+    std::string expected(4 * ((length + 2) / 3), '\0');
+    EVP_EncodeBlock(reinterpret_cast<unsigned char*>(expected.data()), mac, static_cast<int>(length));
+    seen = req.method + " content-type=" + req.get_header_value("Content-Type") + " body=" + req.body;
+    res.status = req.get_header_value("X-Ca-Signature") == expected ? 200 : 400;
+  };
+  server.Post("/p", handler);
+  server.Put("/p", handler);
+  const int port = server.bind_to_any_port("127.0.0.1");
+  ASSERT_GT(port, 0);
+  std::thread thread([&] { server.listen_after_bind(); });
+  for (int i = 0; i < 500 && !server.is_running(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  const std::string host = "http://127.0.0.1:" + std::to_string(port);
+
+  // No Content-Type given: none may be sent, since the signature has an empty line for it.
+  const TextMap raw{{"", "{\"a\":1}"}};
+  const auto post = HttpUtil::HttpPost(host, "/p", kAppKey, kAppSecret, 5000, nullptr, nullptr, &raw, nullptr);
+  const std::string postSeen = seen;
+  // A form body with its type: its parameters are signed with the query's.
+  TextMap formHeaders{{"Content-Type", "application/x-www-form-urlencoded; charset=utf-8"}};
+  const TextMap query{{"q", "1"}};
+  const TextMap form{{"b", "x y"}, {"a", "2"}};
+  const auto put = HttpUtil::HttpPut(host, "/p", kAppKey, kAppSecret, 5000, &formHeaders, &query, &form, nullptr);
+  const std::string putSeen = seen;
+  server.stop();
+  thread.join();
+
+  ASSERT_TRUE(post);
+  EXPECT_EQ(post->statusCode, 200) << postSeen;
+  EXPECT_EQ(postSeen, "POST content-type= body={\"a\":1}");
+  ASSERT_TRUE(put);
+  EXPECT_EQ(put->statusCode, 200) << putSeen;
+  EXPECT_EQ(putSeen, "PUT content-type=application/x-www-form-urlencoded; charset=utf-8 body=b=x+y&a=2");
 }
 
 TEST_F(VerificationServiceTest, ServerTextToSignAgreesWithTheClient) {
