@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 #include <httplib.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
@@ -442,23 +445,16 @@ TEST_F(LoggerHelperTest, SettingsComeFromTheFileAndTheEnvironmentWins) {
 // A process that ends without Dispose or Release still hands on every queued line: the poster
 // posts and the file writer writes before the logger goes at exit.
 TEST_F(LoggerHelperTest, LinesQueuedAtExitAreNotLost) {
-#if defined(__SANITIZE_THREAD__)
-  GTEST_SKIP() << "the thread sanitizer cannot start threads in a forked child";
-#endif
-  GTEST_FLAG_SET(death_test_style, "fast");  // the child reaches the parent's server by fork
   ReportServer server;
   test::TempDir dir;
-  const std::string folder = dir.str();
-  EXPECT_EXIT(
-      {
-        LogWriter::SetLocalPathSource([folder] { return folder; });
-        LoggerHelper::SetLogWriter(std::make_shared<LogWriter>("log", "exit.txt", LogWriter::FileMode::Append));
-        LoggerHelper::SetReportUrl(server.url());
-        LoggerHelper::StartPostError();
-        for (int i = 0; i < 200; ++i) LoggerHelper::Error("last words " + std::to_string(i));
-        std::exit(0);
-      },
-      ::testing::ExitedWithCode(0), "");
+  const std::string url = server.url(), folder = dir.str(), count = "200";
+  const char* argv[] = {LOGGER_EXIT_HELPER, url.c_str(), folder.c_str(), count.c_str(), nullptr};
+  pid_t pid = 0;
+  ASSERT_EQ(posix_spawn(&pid, LOGGER_EXIT_HELPER, nullptr, nullptr, const_cast<char**>(argv), environ), 0);
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
   EXPECT_EQ(server.requests().size(), 200u);
   const std::string file = test::readFile(dir.path() / "log" / "exit.txt");
   EXPECT_EQ(std::count(file.begin(), file.end(), '\n'), 1 + 2 * 200) << "start line and two lines per error";
