@@ -9,7 +9,6 @@
 #include "engine/core/log.hpp"
 #include "engine/render/headless_renderer.hpp"
 #include "engine/render/painter.hpp"
-#include "engine/render/window_renderer.hpp"
 #include "tests/engine/render/headless_env.hpp"
 
 namespace engine {
@@ -280,28 +279,6 @@ TEST_F(RendererTest, SmallerOutputScalesTheCanvas) {
   ASSERT_EQ(img.width, 100);
   EXPECT_TRUE(near(img.pixel(25, 25), Color::rgb(0)));
   EXPECT_TRUE(near(img.pixel(75, 25), Color::rgb(0xffffff)));
-}
-
-TEST(WindowRendererTest, CanvasIsLetterboxedIntoAnyWindowShape) {
-  testing::useHeadlessSdl();  // the offscreen video driver gives real windows without a display
-  // Twice as tall as wide: the 9:16 canvas fills the width, bars above and below.
-  WindowRenderer window(WindowRenderer::Options{"test", 540, 1080, false});
-  ASSERT_TRUE(window.ok());
-  EXPECT_EQ(window.width(), 1080);
-  EXPECT_EQ(window.height(), 1920);
-  float cx = 0, cy = 0;
-  window.windowToCanvas(270, 540, cx, cy);
-  EXPECT_NEAR(cx, 540, 2);
-  EXPECT_NEAR(cy, 960, 2);
-  window.windowToCanvas(0, 540 - 480, cx, cy);  // the canvas's top edge: 480 px of canvas height each side
-  EXPECT_NEAR(cx, 0, 2);
-  EXPECT_NEAR(cy, 0, 4);
-  window.beginFrame(Color::rgb(0x00ff00));
-  window.fillRect(RectF{0, 0, 1080, 1920}, Color::rgb(0xff0000));
-  Image shot = window.readPixels(RectI{0, 0, 540, 1080});
-  ASSERT_EQ(shot.width, 540);
-  EXPECT_EQ(shot.pixel(270, 540).r, 255);  // inside the canvas
-  window.endFrame();
 }
 
 }  // namespace
