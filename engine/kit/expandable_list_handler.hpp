@@ -11,8 +11,12 @@
 //   list.Refresh();   // Setup again with each entry
 //
 // The handler keeps a reference to the data list, so refreshes show the entries as they are now.
+// Expand animations advance every frame through a small component it puts on the container (or
+// by calling Update); the handler may go before or after the container.
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <memory>
 #include <vector>
 
 #include "engine/core/game_object.hpp"
@@ -45,14 +49,31 @@ class ExpandableListItem : public Component {
   float animTime_ = 0;    // elapsed of the running animation (<0: none)
 };
 
+// Calls a handler's Update each frame while both exist.
+class ExpandableListDriver : public Component {
+ public:
+  explicit ExpandableListDriver(std::shared_ptr<std::function<void(float)>> tick) : tick_(std::move(tick)) {}
+  void update(float dt) override {
+    if (tick_ && *tick_) (*tick_)(dt);
+  }
+
+ private:
+  std::shared_ptr<std::function<void(float)>> tick_;
+};
+
 template <class T>
 class ExpandableListHandler {
  public:
   ExpandableListHandler(std::vector<T>& data, Template itemTemplate, GameObject& container, ScrollRect* scroll,
                         float expandAnimDuration)
       : data_(data), template_(std::move(itemTemplate)), container_(container), scroll_(scroll),
-        expandAnimDuration_(expandAnimDuration) {}
-  ~ExpandableListHandler() = default;
+        expandAnimDuration_(expandAnimDuration),
+        tick_(std::make_shared<std::function<void(float)>>([this](float dt) { Update(dt); })) {
+    container.addComponent<ExpandableListDriver>(tick_);
+  }
+  ~ExpandableListHandler() { *tick_ = nullptr; }
+  ExpandableListHandler(const ExpandableListHandler&) = delete;
+  ExpandableListHandler& operator=(const ExpandableListHandler&) = delete;
 
   // Makes one item per entry (Initialize, then Setup). A second call refreshes instead.
   void Setup() {
@@ -173,6 +194,7 @@ class ExpandableListHandler {
   GameObject& container_;
   ScrollRect* scroll_;
   float expandAnimDuration_;
+  std::shared_ptr<std::function<void(float)>> tick_;
   std::vector<ExpandableListItem<T>*> items_;
   float contentHeight_ = 0;
   bool setUp_ = false;

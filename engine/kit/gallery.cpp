@@ -232,8 +232,8 @@ GameObject& buildGallery(Scene& scene) {
   Button& ok = button(root, "OK", "确定", {40, -210}, Color::rgb(0xe07b24));
   Button& off = button(root, "Disabled", "禁用", {370, -210}, Color::rgb(0xe07b24));
   off.setInteractable(false);
-  toggle(root, "MusicOn", {720, -225}, true);
-  toggle(root, "SoundOff", {920 - 20, -225}, false);
+  toggle(root, "MusicOn", {660, -225}, true);
+  toggle(root, "SoundOff", {860, -225}, false);
 
   heading(root, "输入框 Text fields", -360);
   InputField& name = field(root, "Name", {40, -420}, "请输入游戏昵称");

@@ -250,7 +250,7 @@ TEST(ExpandableListTest, ItemsAnswerInitializeSetupCollapsedRemovedInOrder) {
   EXPECT_FLOAT_EQ(list.contentHeight(), 700);
   EXPECT_NEAR(list.item(1)->gameObject().localPosition().y, -500, 1e-3);  // the next item moved down
   list.Collapse(0);
-  list.Update(0.6f);
+  ui.clock.advance(0.6);  // the animation also runs by itself with the frames
   EXPECT_FLOAT_EQ(list.contentHeight(), 400);
   data.push_back({"c"});
   list.Refresh();
