@@ -312,6 +312,27 @@ TEST_F(ScrollTest, AButtonInTheListLosesItsClickWhenThePressBecomesADrag) {
   EXPECT_FALSE(scroll.dragging());
 }
 
+TEST(ScrollScaledTest, AHorizontalViewOnAHalfSizeScreenMovesInCanvasUnits) {
+  WidgetScene ui;
+  ui.canvas.setScreenSize(540, 960);  // half the reference: one screen pixel is two canvas units
+  GameObject& view = ui.box(ui.root(), "View", {0.5f, 0.5f}, {1000, 400});
+  GameObject& content = view.addChild("Content");
+  content.addComponent<RectTransform>(Vec2{0, 0}, Vec2{0, 1}, Vec2{0, 0.5f}, Vec2{3000, 0});
+  auto& scroll = view.addComponent<ScrollRect>();
+  scroll.content = content.getComponent<RectTransform>();
+  scroll.horizontal = true;
+  scroll.vertical = false;
+  scroll.inertia = false;
+  EXPECT_NEAR(scroll.horizontalNormalizedPosition(), 0, 1e-4);
+  // 40 to the left at first touch (20 pixels), then 300 more.
+  ui.drag({800, 960}, {460, 960}, 10);
+  EXPECT_NEAR(content.localPosition().x, -340 + 34, 0.5f);  // the first step decides the drag
+  EXPECT_EQ(content.localPosition().y, 0);                  // the other axis stays
+  EXPECT_NEAR(scroll.horizontalNormalizedPosition(), 306.0f / 2000, 1e-3);
+  scroll.setHorizontalNormalizedPosition(1);
+  EXPECT_NEAR(content.localPosition().x, -2000, 0.01f);
+}
+
 // Five pages of 1000 in a 1000-wide view.
 class PagedTest : public ::testing::Test {
  protected:
