@@ -1,6 +1,6 @@
 #pragma once
-// What the play field needs from the layers above it (game flow, ads, sound, leaderboard, the
-// screen's controls and input gate). The scene connects them; each has the behaviour the game
+// What the play field needs from the layers above it (game flow, ads, sound, leaderboard, hint
+// pointer and panel). The scene connects them; each has the behaviour the game
 // has while its owner is absent, so a field built with defaults plays on its own.
 #include <charconv>
 #include <cstdint>
@@ -53,14 +53,6 @@ class NoInterstitialAds final : public InterstitialAds {
   }
 };
 
-// A play-screen control that can be made (not) interactable.
-class PlayControlRef {
- public:
-  virtual ~PlayControlRef() = default;
-  virtual void setInteractable(bool interactable) = 0;
-  virtual bool interactable() const = 0;
-};
-
 // Sounds of the play field; silent until the sound manager is in.
 struct GameplaySounds {
   std::function<void()> FirstBlockSound;       // a block has slid into place
@@ -72,8 +64,6 @@ struct GameplaySounds {
 
 // Services of the play field set by the scene. Empty functions do nothing.
 struct GameplayHooks {
-  // Opens (true) or closes touch input through the screen's input gate.
-  std::function<void(bool)> setTouchEnabled;
   // The leaderboard's remembered display name ("" when none): a win then uploads the stars.
   std::function<std::string()> rememberedDisplayName;
   std::function<void()> uploadScore;

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/core/log.hpp"
+#include "engine/kit/input_gate.hpp"
 #include "engine/physics/box_collider.hpp"
 #include "game/gameplay/booster_manager.hpp"
 #include "game/levels/level_catalogue.hpp"
@@ -147,7 +148,7 @@ void PlayingManager::PlayGame(float waitTime) {
   blockObjsInGame.clear();
   listStartPosition.clear();
   isHeroUsed = {};
-  if (hooks.setTouchEnabled) hooks.setTouchEnabled(false);
+  engine::InputGate::of(scene()).disableTouch();
   if (boosters()) boosters()->IsMoveBeginGame(false);
   // A second call before the first set-up has run schedules a second set-up; callers open a
   // level once per screen visit.
@@ -216,7 +217,7 @@ void PlayingManager::Reset(bool move) {
   resetTask_ = invoke(delay, [this] {
     if (boosters()) boosters()->IsMoveBeginGame(true);
     VisibleButton(true);
-    if (hooks.setTouchEnabled) hooks.setTouchEnabled(true);
+    engine::InputGate::of(scene()).enableTouch();
   });
 }
 
@@ -266,7 +267,7 @@ void PlayingManager::setControl(std::size_t index, bool interactable) {
 }
 
 void PlayingManager::VisibleButton(bool visible) {
-  for (PlayControlRef* c : buttonsInGame)
+  for (engine::Button* c : buttonsInGame)
     if (c) c->setInteractable(visible);
 }
 

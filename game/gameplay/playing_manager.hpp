@@ -15,6 +15,7 @@
 
 #include "engine/core/game_object.hpp"
 #include "engine/core/scene.hpp"
+#include "engine/widgets/button.hpp"
 #include "game/gameplay/block_obj.hpp"
 #include "game/gameplay/gameplay_hooks.hpp"
 #include "game/gameplay/mono_handler.hpp"
@@ -46,7 +47,7 @@ class PlayingManager : public MonoHandler {
   std::vector<const engine::Template*> blockTemplates;  // the 12 templates, by index
   engine::GameObject* blockContainer = nullptr;
   engine::GameObject* arrowImage = nullptr;
-  std::vector<PlayControlRef*> buttonsInGame;
+  std::vector<engine::Button*> buttonsInGame;
   engine::GameObject* hintContent = nullptr;
   std::vector<GridContainer> gridInGame;
 

@@ -10,6 +10,12 @@
 #include "engine/physics/physics_world.hpp"
 #include "engine/render/camera.hpp"
 #include "engine/render/drawable.hpp"
+#include "engine/kit/input_gate.hpp"
+#include "engine/kit/localization.hpp"
+#include "engine/widgets/graphic.hpp"
+#include "engine/widgets/rect_transform.hpp"
+#include "engine/widgets/ui_image.hpp"
+#include "engine/widgets/ui_text.hpp"
 #include "game/gameplay/booster_manager.hpp"
 #include "game/gameplay/playing_manager.hpp"
 #include "game/scene/block_art.hpp"
@@ -35,10 +41,9 @@ constexpr int kMaxStarSlots = 14;  // ceil(mini / 10) of the hardest level the p
 constexpr int kStarsPerRow = 7;
 constexpr float kStarSize = 0.5f;
 
-// Draw orders: board below blocks, labels and controls above; popups over everything.
+// Draw orders of the field: the board below the blocks, the exit marker above.
 constexpr int kBoardOrder = -10;
 constexpr int kLabelOrder = 5;
-constexpr int kPopupOrder = 100;
 
 struct PlayScreenHolder : engine::Component {
   PlayScreen data;
@@ -49,46 +54,60 @@ struct PlayScreenHolder : engine::Component {
   void onDestroy() override {
     if (GameManager* gm = data.gameManager) {
       gm->levelText = gm->moveText = gm->bestMoveText = gm->blockTitleText = nullptr;
-      gm->popups = nullptr;
       gm->scene = nullptr;
     }
   }
 };
 
-engine::Drawable& label(GameObject& parent, const char* name, float x, float y, float w, float h, float textHeight,
-                        Color color, const std::string& text, int order = kLabelOrder) {
-  auto& o = parent.addChild(name);
-  o.setLocalPosition(x, y);
-  auto& d = o.addComponent<engine::Drawable>(w, h);
-  d.pivotX = d.pivotY = 0.5f;
-  d.color.a = 0;
-  d.text = text;
-  d.textHeight = textHeight;
-  d.textColor = color;
-  d.drawOrder = order;
-  return d;
+// Canvas units are screen pixels of the 1080 × 1920 canvas (y up); the field's camera shows 210 of
+// them a cell. Interface elements are placed by the field point they sit over.
+engine::Vec2 canvasPointOfField(float x, float y) {
+  return {540.0f + (x - PlayScreen::kCameraX) * PlayScreen::kPixelsPerCell,
+          960.0f + (y - PlayScreen::kCameraY) * PlayScreen::kPixelsPerCell};
 }
 
-SceneButton& button(GameObject& parent, const char* name, float x, float y, float w, float h, const std::string& text,
-                    Color face, TouchGate* gate, int order) {
+// An element centred on a field point, w × h cells; under a parent that is itself placed over the
+// field, x and y are cells from the parent's centre.
+GameObject& node(GameObject& parent, const std::string& name, float x, float y, float w, float h, bool onField) {
   auto& o = parent.addChild(name);
-  o.setLocalPosition(x, y);
-  auto& d = o.addComponent<engine::Drawable>(w, h);
-  d.pivotX = d.pivotY = 0.5f;
+  engine::Vec2 at = onField ? canvasPointOfField(x, y)
+                            : engine::Vec2{x * PlayScreen::kPixelsPerCell, y * PlayScreen::kPixelsPerCell};
+  engine::Vec2 anchor = onField ? engine::Vec2{0, 0} : engine::Vec2{0.5f, 0.5f};
+  o.addComponent<engine::RectTransform>().setFixed(anchor, {0.5f, 0.5f},
+                                                   {w * PlayScreen::kPixelsPerCell, h * PlayScreen::kPixelsPerCell}, at);
+  return o;
+}
+
+engine::UiText& label(GameObject& parent, const char* name, float x, float y, float w, float h, float textHeight,
+                      Color color, const std::string& text, bool onField = true) {
+  auto& o = node(parent, name, x, y, w, h, onField);
+  return o.addComponent<engine::UiText>(text, textHeight * PlayScreen::kPixelsPerCell, color);
+}
+
+engine::Button& button(GameObject& parent, const char* name, float x, float y, float w, float h,
+                       const std::string& text, Color face, bool onField) {
+  auto& o = node(parent, name, x, y, w, h, onField);
   static std::map<std::uint32_t, engine::PicturePtr> pictures;
   std::uint32_t key = (std::uint32_t(face.r) << 16) | (std::uint32_t(face.g) << 8) | face.b;
   if (!pictures[key]) pictures[key] = buttonPicture(face);
-  d.picture = pictures[key];
-  d.text = text;
-  d.textHeight = h * 0.42f;
-  d.textColor = kPaper;
-  d.textStyle.outline = 1;
-  d.outlineColor = face.scaled(0.4f);
-  d.drawOrder = order;
-  o.addComponent<engine::BoxCollider>(engine::BoxCollider::Def{.width = w, .height = h, .sensor = true});
-  auto& b = o.addComponent<SceneButton>();
-  b.gate = gate;
+  o.addComponent<engine::UiImage>(Color{255, 255, 255, 255}, pictures[key]);
+  auto& t = o.addChild("Text");
+  t.addComponent<engine::RectTransform>().stretch();
+  auto& ut = t.addComponent<engine::UiText>(text, h * 0.42f * PlayScreen::kPixelsPerCell, kPaper);
+  ut.outline = 1;
+  ut.outlineColor = face.scaled(0.4f);
+  auto& b = o.addComponent<engine::Button>();
+  b.disabledColor = Color{110, 110, 110, 255};
   return b;
+}
+
+// Every control asks the input gate first; a refused tap does nothing.
+void onTap(engine::Button& b, std::function<void()> action) {
+  engine::Scene* scene = &b.scene();
+  b.onClick.add([scene, action = std::move(action)] {
+    if (!engine::InputGate::of(*scene).canInput(0.25f, true)) return;
+    if (action) action();
+  });
 }
 
 void wall(GameObject& field, const char* name, float x, float y, float w, float h) {
@@ -98,27 +117,21 @@ void wall(GameObject& field, const char* name, float x, float y, float w, float 
       engine::BoxCollider::Def{.width = w, .height = h, .centerX = w / 2, .centerY = h / 2});
 }
 
-// A full-screen dim layer under a popup's panel that also takes every tap, so nothing behind the
-// popup can be touched while it is open.
-void backdrop(GameObject& popup) {
-  auto& o = popup.addChild("Backdrop");
-  o.setLocalPosition(PlayScreen::kCameraX, PlayScreen::kCameraY);
-  auto& d = o.addComponent<engine::Drawable>(6.0f, 10.0f);
-  d.pivotX = d.pivotY = 0.5f;
-  d.color = Color{0, 0, 0, 150};
-  d.drawOrder = kPopupOrder;
-  o.addComponent<engine::BoxCollider>(engine::BoxCollider::Def{.width = 6.0f, .height = 10.0f, .sensor = true});
-}
-
-GameObject& panel(GameObject& popup, float w, float h) {
-  auto& o = popup.addChild("Panel");
-  o.setLocalPosition(PlayScreen::kCameraX, PlayScreen::kCameraY);
-  auto& d = o.addComponent<engine::Drawable>(w, h);
-  d.pivotX = d.pivotY = 0.5f;
+// A popup: a full-screen dim layer that also takes every tap (nothing behind an open popup can be
+// touched) and a panel in the middle of the screen.
+GameObject& popupRoot(GameObject& layer, const char* name, float w, float h, GameObject*& panelOut) {
+  auto& root = layer.addChild(name);
+  root.addComponent<engine::RectTransform>().stretch();
+  auto& dim = root.addChild("Backdrop");
+  dim.addComponent<engine::RectTransform>().stretch();
+  dim.addComponent<engine::UiImage>(Color{0, 0, 0, 150});
+  auto& panel = root.addChild("Panel");
+  panel.addComponent<engine::RectTransform>().setFixed({0.5f, 0.5f}, {0.5f, 0.5f},
+                                                       {w * PlayScreen::kPixelsPerCell, h * PlayScreen::kPixelsPerCell});
   static const engine::PicturePtr picture = panelPicture(kPanel);
-  d.picture = picture;
-  d.drawOrder = kPopupOrder + 1;
-  return o;
+  panel.addComponent<engine::UiImage>(Color{255, 255, 255, 255}, picture);
+  panelOut = &panel;
+  return root;
 }
 
 void buildBoard(PlayScreen& s, engine::Scene& scene) {
@@ -140,10 +153,28 @@ void buildBoard(PlayScreen& s, engine::Scene& scene) {
   wall(field, "WallBottomRight", 3, -1, 2, 1);
   wall(field, "Exit", 1, -1, 2, 1);
   field.findChild("Exit")->setTag(BlockObj::kExitTag);
+
+  // The exit marker under the opening.
+  auto& arrow = scene.createObject("ExitArrow");
+  arrow.setLocalPosition(2.0f, -0.5f);
+  auto& arrowArt = arrow.addComponent<engine::Drawable>(0.5f, 0.36f);
+  arrowArt.pivotX = arrowArt.pivotY = 0.5f;
+  arrowArt.picture = exitArrowPicture();
+  arrowArt.drawOrder = kLabelOrder;
+  auto& exitLabel = arrow.addChild("ExitLabel");
+  exitLabel.setLocalPosition(0, -0.4f);
+  auto& exitText = exitLabel.addComponent<engine::Drawable>(1.2f, 0.35f);
+  exitText.pivotX = exitText.pivotY = 0.5f;
+  exitText.color.a = 0;
+  exitText.text = "出口";
+  exitText.textHeight = 0.24f;
+  exitText.textColor = Color::rgb(0xd23c2c);
+  exitText.drawOrder = kLabelOrder;
 }
 
-void buildLabels(PlayScreen& s, engine::Scene& scene, GameManager& gm) {
-  auto& hud = scene.createObject("Hud");
+void buildHud(GameObject& ui, GameManager& gm) {
+  auto& hud = ui.addChild("Hud");
+  hud.addComponent<engine::RectTransform>().stretch();
   gm.blockTitleText = &label(hud, "TitleText", 2.0f, 6.55f, 4.4f, 0.8f, 0.6f, kGold, "");
   label(hud, "LevelCaption", 0.6f, 6.0f, 1.3f, 0.35f, 0.22f, kPaper, "关卡");
   label(hud, "MoveCaption", 2.0f, 6.0f, 1.3f, 0.35f, 0.22f, kPaper, "步数");
@@ -151,111 +182,97 @@ void buildLabels(PlayScreen& s, engine::Scene& scene, GameManager& gm) {
   gm.levelText = &label(hud, "LevelText", 0.6f, 5.6f, 1.3f, 0.45f, 0.36f, kGold, "");
   gm.moveText = &label(hud, "MoveText", 2.0f, 5.6f, 1.3f, 0.45f, 0.36f, kGold, "0");
   gm.bestMoveText = &label(hud, "BestMoveText", 3.4f, 5.6f, 1.3f, 0.45f, 0.36f, kGold, "--/?");
-  (void)s;
 }
 
-void buildControls(PlayScreen& s, engine::Scene& scene) {
-  auto& row = scene.createObject("Controls");
+void buildControls(PlayScreen& s, GameObject& ui) {
+  auto& row = ui.addChild("Controls");
+  row.addComponent<engine::RectTransform>().stretch();
   const char* names[] = {"PauseButton", "HintButton", "UndoButton", "ReplayButton"};
   const char* texts[] = {"暂停", "提示", "撤销", "重玩"};
-  for (int i = 0; i < 4; ++i) {
-    SceneButton& b = button(row, names[i], 0.275f + 1.15f * float(i), -1.5f, 0.95f, 0.7f, texts[i], kButton,
-                            s.gate.get(), kLabelOrder);
-    s.controls.push_back(&b);
-  }
+  for (int i = 0; i < 4; ++i)
+    s.controls.push_back(&button(row, names[i], 0.275f + 1.15f * float(i), -1.5f, 0.95f, 0.7f, texts[i], kButton, true));
   // The hint, undo and replay controls get their behaviour with the boosters.
-  s.controls[0]->onClick = [&s] { s.popups.Show(PopupPause::kId); };
+  PlayScreen* sp = &s;
+  onTap(*s.controls[0], [sp] { sp->popups->Show(PopupPause::kId); });
 }
 
-void buildWinPopup(PlayScreen& s, engine::Scene& scene, GameManager& gm) {
-  auto& root = scene.createObject("PopupWin");
-  root.setActive(false);
-  backdrop(root);
-  GameObject& p = panel(root, 4.0f, 5.0f);
+void buildWinPopup(PlayScreen& s, GameObject& layer, GameManager& gm) {
+  GameObject* p = nullptr;
+  auto& root = popupRoot(layer, "PopupWin", 4.0f, 5.0f, p);
   auto& win = root.addComponent<PopupWin>();
-  label(p, "Title", 0, 2.0f, 3.6f, 0.7f, 0.55f, kGold, "过关！", kPopupOrder + 2);
-  auto& starRow = p.addChild("Stars");
-  starRow.setLocalPosition(0, 1.15f);
+  win.id = PopupWin::kId;
+  label(*p, "Title", 0, 2.0f, 3.6f, 0.7f, 0.55f, kGold, "过关！", false);
+  auto& starRow = node(*p, "Stars", 0, 1.15f, 3.8f, 1.2f, false);
   static const engine::PicturePtr slotPicture = starPicture(false);
   static const engine::PicturePtr fullPicture = starPicture(true);
+  const float px = PlayScreen::kPixelsPerCell;
   for (int i = 0; i < kMaxStarSlots; ++i) {
-    auto& slot = starRow.addChild("StarSlot_" + std::to_string(i));
-    auto& slotArt = slot.addComponent<engine::Drawable>(kStarSize, kStarSize);
-    slotArt.pivotX = slotArt.pivotY = 0.5f;
-    slotArt.picture = slotPicture;
-    slotArt.drawOrder = kPopupOrder + 2;
+    auto& slot = node(starRow, ("StarSlot_" + std::to_string(i)).c_str(), 0, 0, kStarSize, kStarSize, false);
+    slot.addComponent<engine::UiImage>(Color{255, 255, 255, 255}, slotPicture);
     auto& anim = slot.addChild("StarAnim");
+    anim.addComponent<engine::RectTransform>().stretch();
     auto& star = anim.addChild("Star");
-    auto& starArt = star.addComponent<engine::Drawable>(kStarSize, kStarSize);
-    starArt.pivotX = starArt.pivotY = 0.5f;
-    starArt.picture = fullPicture;
-    starArt.drawOrder = kPopupOrder + 3;
+    star.addComponent<engine::RectTransform>().stretch();
+    star.addComponent<engine::UiImage>(Color{255, 255, 255, 255}, fullPicture);
     win.stars.push_back(&star);
   }
   GameObject* rowPtr = &starRow;
-  win.layoutSlots = [rowPtr](std::int32_t k) {
+  win.layoutSlots = [rowPtr, px](std::int32_t k) {
     // Rows of up to 7, each centred.
     for (std::int32_t i = 0; i < std::int32_t(rowPtr->childCount()); ++i) {
       std::int32_t rowIndex = i / kStarsPerRow;
       std::int32_t inRow = std::min<std::int32_t>(kStarsPerRow, std::max<std::int32_t>(0, k - rowIndex * kStarsPerRow));
       float x = (float(i % kStarsPerRow) - float(inRow - 1) / 2.0f) * (kStarSize + 0.04f);
-      rowPtr->child(std::size_t(i)).setLocalPosition(x, -float(rowIndex) * (kStarSize + 0.06f));
+      rowPtr->child(std::size_t(i)).getComponent<engine::RectTransform>()->setAnchoredPosition(
+          {x * px, -float(rowIndex) * (kStarSize + 0.06f) * px});
     }
   };
-  win.moveText = &label(p, "MoveText", 0, -0.1f, 3.4f, 0.5f, 0.34f, kPaper, "", kPopupOrder + 2);
-  win.bestMoveText = &label(p, "BestMoveText", 0, -0.6f, 3.4f, 0.5f, 0.34f, kPaper, "", kPopupOrder + 2);
-  auto& group = p.addChild("Buttons");
-  group.addComponent<ControlGroup>();
-  win.buttonsGroup = &group;
-  s.backButton = &button(group, "BackButton", -0.95f, -1.75f, 1.6f, 0.7f, "重玩本关", kButton, s.gate.get(),
-                         kPopupOrder + 4);
-  s.nextButton = &button(group, "NextButton", 0.95f, -1.75f, 1.6f, 0.7f, "下一关", kNextButton, s.gate.get(),
-                         kPopupOrder + 4);
+  win.moveText = &label(*p, "MoveText", 0, -0.1f, 3.4f, 0.5f, 0.34f, kPaper, "", false);
+  win.bestMoveText = &label(*p, "BestMoveText", 0, -0.6f, 3.4f, 0.5f, 0.34f, kPaper, "", false);
+  auto& group = node(*p, "Buttons", 0, -1.75f, 3.8f, 0.9f, false);
+  win.buttonsGroup = &group.addComponent<engine::CanvasGroup>();
+  s.backButton = &button(group, "BackButton", -0.95f, 0, 1.6f, 0.7f, "重玩本关", kButton, false);
+  s.nextButton = &button(group, "NextButton", 0.95f, 0, 1.6f, 0.7f, "下一关", kNextButton, false);
   win.nextBtn = s.nextButton;
-  win.localize = playScreenText;
   GameManager* gmp = &gm;
   win.wonLevelMini = [gmp] { return gmp->winReplayCurrentLevel ? gmp->winReplayCurrentLevel->mini() : 0; };
-  s.nextButton->onClick = [&s, gmp] {
-    s.popups.Hide(PopupWin::kId);
+  PlayScreen* sp = &s;
+  onTap(*s.nextButton, [sp, gmp] {
+    sp->popups->Hide(PopupWin::kId);
     gmp->NextLevel();
-  };
+  });
   // Until the level list exists the way back leads to the won level, from its start.
-  s.backButton->onClick = [&s, gmp] {
-    s.popups.Hide(PopupWin::kId);
+  onTap(*s.backButton, [sp, gmp] {
+    sp->popups->Hide(PopupWin::kId);
     if (!gmp->winReplayCurrentLevel) return;
     gmp->CurrentLevel = gmp->winReplayCurrentLevel;
     gmp->PlayGame(0);
-    if (s.playing) s.playing->PlayGame(0.06f);
-  };
+    if (sp->playing) sp->playing->PlayGame(0.06f);
+  });
   s.popupWin = &win;
-  s.popups.add(PopupWin::kId, win);
 }
 
-void buildAdTipsPopup(PlayScreen& s, engine::Scene& scene) {
-  auto& root = scene.createObject("PopupADTips");
-  root.setActive(false);
-  backdrop(root);
-  GameObject& p = panel(root, 3.8f, 2.6f);
+void buildAdTipsPopup(PlayScreen& s, GameObject& layer) {
+  GameObject* p = nullptr;
+  auto& root = popupRoot(layer, "PopupADTips", 3.8f, 2.6f, p);
   auto& tips = root.addComponent<PopupADTips>();
-  label(p, "Title", 0, 0.85f, 3.4f, 0.5f, 0.4f, kGold, "精彩广告即将开始", kPopupOrder + 2);
-  tips.processTxt = &label(p, "ProcessText", 0, 0.05f, 3.4f, 0.7f, 0.6f, kGold, "0/3", kPopupOrder + 2);
-  tips.thanksTxt = &label(p, "ThanksText", 0, -0.75f, 3.4f, 0.6f, 0.24f, kPaper, "感谢支持！每看满 3 次赠送 1 次提示",
-                          kPopupOrder + 2);
+  tips.id = PopupADTips::kId;
+  label(*p, "Title", 0, 0.85f, 3.4f, 0.5f, 0.4f, kGold, "精彩广告即将开始", false);
+  tips.processTxt = &label(*p, "ProcessText", 0, 0.05f, 3.4f, 0.7f, 0.6f, kGold, "0/3", false);
+  tips.thanksTxt = &label(*p, "ThanksText", 0, -0.75f, 3.4f, 0.6f, 0.24f, kPaper, "感谢支持！每看满 3 次赠送 1 次提示", false);
   s.popupAdTips = &tips;
-  s.popups.add(PopupADTips::kId, tips);
 }
 
-void buildPausePopup(PlayScreen& s, engine::Scene& scene) {
-  auto& root = scene.createObject("PopupPause");
-  root.setActive(false);
-  backdrop(root);
-  GameObject& p = panel(root, 3.4f, 2.4f);
+void buildPausePopup(PlayScreen& s, GameObject& layer) {
+  GameObject* p = nullptr;
+  auto& root = popupRoot(layer, "PopupPause", 3.4f, 2.4f, p);
   auto& pause = root.addComponent<PopupPause>();
-  label(p, "Title", 0, 0.6f, 3.0f, 0.6f, 0.5f, kGold, "暂停", kPopupOrder + 2);
-  s.resumeButton = &button(p, "ResumeButton", 0, -0.45f, 1.6f, 0.7f, "继续", kNextButton, s.gate.get(), kPopupOrder + 4);
-  s.resumeButton->onClick = [&s] { s.popups.Hide(PopupPause::kId); };
+  pause.id = PopupPause::kId;
+  label(*p, "Title", 0, 0.6f, 3.0f, 0.6f, 0.5f, kGold, "暂停", false);
+  s.resumeButton = &button(*p, "ResumeButton", 0, -0.45f, 1.6f, 0.7f, "继续", kNextButton, false);
+  PlayScreen* sp = &s;
+  onTap(*s.resumeButton, [sp] { sp->popups->Hide(PopupPause::kId); });
   s.popupPause = &pause;
-  s.popups.add(PopupPause::kId, pause);
 }
 
 }  // namespace
@@ -264,11 +281,18 @@ void PlayScreen::toScreen(float worldX, float worldY, float& sx, float& sy) cons
   camera->worldToScreen(engine::Vec3{worldX, worldY, 0}, sx, sy);
 }
 
-std::string playScreenText(std::string_view tag) {
-  static const std::map<std::string, std::string, std::less<>> texts = {{"move:{0}", "步数：{0}"},
-                                                                        {"best:{0}", "最佳：{0}"}};
-  auto it = texts.find(tag);
-  return it == texts.end() ? std::string(tag) : it->second;
+void PlayScreen::centreOf(const engine::GameObject& element, float& sx, float& sy) {
+  engine::RectF r{};
+  if (auto* rt = element.getComponent<engine::RectTransform>()) r = rt->screenRect();
+  sx = r.centerX();
+  sy = r.centerY();
+}
+
+bool tapControl(engine::Button& button) {
+  if (!button.gameObject().activeInHierarchy() || !button.isInteractable()) return false;
+  if (!engine::InputGate::of(button.scene()).isOpen()) return false;
+  button.press();
+  return true;
 }
 
 PlayScreen& buildPlayScreen(engine::Scene& scene, GameManager& gm, engine::SettingsStore& settings,
@@ -278,7 +302,6 @@ PlayScreen& buildPlayScreen(engine::Scene& scene, GameManager& gm, engine::Setti
   s.scene = &scene;
   s.gameManager = &gm;
   s.progressStore = std::make_unique<SavedProgressStore>(settings);
-  s.gate = std::make_unique<TouchGate>(scene);
 
   auto& camObj = scene.createObject("Main Camera");
   camObj.setTag("MainCamera");
@@ -289,21 +312,23 @@ PlayScreen& buildPlayScreen(engine::Scene& scene, GameManager& gm, engine::Setti
   if (!input) input = &scene.addSystem<engine::InputRouter>(scene);
   input->setWorldCamera(s.camera);
 
+  // The texts behind the result popup's tags, unless the localisation table has its own.
+  engine::Localization& loc = engine::Localization::of(scene);
+  if (!loc.Has("move:{0}")) loc.set("move:{0}", "步数：{0}");
+  if (!loc.Has("best:{0}")) loc.set("best:{0}", "最佳：{0}");
+
   buildBoard(s, scene);
-  buildLabels(s, scene, gm);
 
-  auto& arrow = scene.createObject("ExitArrow");
-  arrow.setLocalPosition(2.0f, -0.5f);
-  auto& arrowArt = arrow.addComponent<engine::Drawable>(0.5f, 0.36f);
-  arrowArt.pivotX = arrowArt.pivotY = 0.5f;
-  arrowArt.picture = exitArrowPicture();
-  arrowArt.drawOrder = kLabelOrder;
-  label(arrow, "ExitLabel", 0, -0.4f, 1.2f, 0.35f, 0.24f, Color::rgb(0xd23c2c), "出口");
-
-  buildControls(s, scene);
-  buildWinPopup(s, scene, gm);
-  buildAdTipsPopup(s, scene);
-  buildPausePopup(s, scene);
+  auto& ui = scene.createObject("PlayCanvas");
+  s.canvas = &ui.addComponent<engine::Canvas>();
+  buildHud(ui, gm);
+  buildControls(s, ui);
+  auto& layer = ui.addChild("Popups");
+  layer.addComponent<engine::RectTransform>().stretch();
+  buildWinPopup(s, layer, gm);
+  buildAdTipsPopup(s, layer);
+  buildPausePopup(s, layer);
+  s.popups = &layer.addComponent<engine::PopupManager>();
 
   auto& boosterObject = scene.createObject("BoosterManager");
   s.boosters = &boosterObject.addComponent<BoosterManager>(&settings, options.testMode);
@@ -314,8 +339,8 @@ PlayScreen& buildPlayScreen(engine::Scene& scene, GameManager& gm, engine::Setti
   PlayingManager& play = playObject.addComponent<PlayingManager>();
   for (const engine::Template& t : blockTemplates()) play.blockTemplates.push_back(&t);
   play.blockContainer = s.field;
-  play.arrowImage = &arrow;
-  for (SceneButton* b : s.controls) play.buttonsInGame.push_back(b);
+  play.arrowImage = scene.find("ExitArrow");
+  for (engine::Button* b : s.controls) play.buttonsInGame.push_back(b);
   auto& cells = playObject.addChild("CellTable");
   for (int r = 0; r < PlayingManager::kGridTableSize; ++r) {
     GridContainer row;
@@ -325,12 +350,9 @@ PlayScreen& buildPlayScreen(engine::Scene& scene, GameManager& gm, engine::Setti
   }
   play.gameFlow = &gm;
   play.progressStore = s.progressStore.get();
-  TouchGate* gate = s.gate.get();
-  play.hooks.setTouchEnabled = [gate](bool enabled) { gate->setEnabled(enabled); };
   playObject.setActive(true);
   s.playing = &play;
 
-  gm.popups = &s.popups;
   gm.scene = &scene;
   return s;
 }

@@ -9,7 +9,9 @@
 //   klotski::openLevel(screen, klotski::GAME_MODE_ID::CLASSIC, 1);   // blocks slide in
 //
 // Field coordinates are world coordinates: the block container sits at the origin with scale 1,
-// one unit per cell, so a world point (x, y) on the board is cell (x, y).
+// one unit per cell, so a world point (x, y) on the board is cell (x, y). The labels, controls and
+// popups are interface elements on a canvas over the field; every control first asks the input
+// gate.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -17,14 +19,14 @@
 
 #include "engine/core/scene.hpp"
 #include "engine/core/settings_store.hpp"
+#include "engine/kit/popup_manager.hpp"
+#include "engine/widgets/button.hpp"
+#include "engine/widgets/canvas.hpp"
 #include "game/levels/game_mode_id.hpp"
 #include "game/levels/saved_progress_store.hpp"
-#include "game/scene/scene_button.hpp"
-#include "game/ui/popup_host.hpp"
 
 namespace engine {
 class Camera;
-class Drawable;
 class InputRouter;
 }  // namespace engine
 
@@ -45,6 +47,7 @@ struct PlayScreen {
   static constexpr float kCameraX = 2.0f;
   static constexpr float kCameraY = 2.55f;
   static constexpr float kCameraSize = 4.5715f;  // 210 canvas pixels a cell
+  static constexpr float kPixelsPerCell = 210.0f;
 
   engine::Scene* scene = nullptr;
   GameManager* gameManager = nullptr;
@@ -53,19 +56,21 @@ struct PlayScreen {
   PlayingManager* playing = nullptr;
   BoosterManager* boosters = nullptr;
   std::unique_ptr<SavedProgressStore> progressStore;
-  std::unique_ptr<TouchGate> gate;
-  PopupHost popups;
+  engine::Canvas* canvas = nullptr;
+  engine::PopupManager* popups = nullptr;
   PopupWin* popupWin = nullptr;
   PopupADTips* popupAdTips = nullptr;
   PopupPause* popupPause = nullptr;
   // The controls row: pause, hint, undo, replay (positions 0..3 of buttonsInGame).
-  std::vector<SceneButton*> controls;
-  SceneButton* nextButton = nullptr;  // the result popup's next control
-  SceneButton* backButton = nullptr;  // the result popup's way back (plays the won level again)
-  SceneButton* resumeButton = nullptr;  // the pause popup's continue control
+  std::vector<engine::Button*> controls;
+  engine::Button* nextButton = nullptr;    // the result popup's next control
+  engine::Button* backButton = nullptr;    // the result popup's way back (plays the won level again)
+  engine::Button* resumeButton = nullptr;  // the pause popup's continue control
 
-  // A world point as canvas pixels (what a pointer injection needs).
+  // A world point as screen pixels (what a pointer injection needs).
   void toScreen(float worldX, float worldY, float& sx, float& sy) const;
+  // The screen pixel at the centre of an interface element.
+  static void centreOf(const engine::GameObject& element, float& sx, float& sy);
 };
 
 // The returned record lives as long as the scene. The game manager and the store must outlive it.
@@ -76,7 +81,8 @@ PlayScreen& buildPlayScreen(engine::Scene& scene, GameManager& gameManager, engi
 // lets the blocks slide in after 0.06 s. False (with an error line) when there is no such level.
 bool openLevel(PlayScreen& screen, GAME_MODE_ID mode, std::int32_t levelStage);
 
-// The texts behind the result popup's format tags.
-std::string playScreenText(std::string_view tag);
+// A tap on a control as the player makes it: refused unless the control is interactable and the
+// input gate admits it. True when it ran.
+bool tapControl(engine::Button& button);
 
 }  // namespace klotski

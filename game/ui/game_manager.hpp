@@ -9,12 +9,12 @@
 
 #include "engine/core/routine.hpp"
 #include "engine/core/settings_store.hpp"
+#include "engine/kit/popup_manager.hpp"
 #include "game/gameplay/gameplay_hooks.hpp"
 #include "game/levels/level_catalogue.hpp"
-#include "game/ui/popup_host.hpp"
 
 namespace engine {
-class Drawable;
+class UiText;
 class Scene;
 }  // namespace engine
 
@@ -35,20 +35,19 @@ class GameManager : public LevelCatalogue, public GameFlow {
   GameManager(engine::SettingsStore& settings, std::vector<GameModeInfor> modes, bool testMode);
   ~GameManager() override;
 
-  // Flow fields; the labels, popups, ads and scene are set by the scene.
-  engine::Drawable* levelText = nullptr;
-  engine::Drawable* moveText = nullptr;
-  engine::Drawable* bestMoveText = nullptr;
-  engine::Drawable* blockTitleText = nullptr;
+  // Flow fields; the labels, ads and scene are set by the scene. Popups are the popup manager's.
+  engine::UiText* levelText = nullptr;
+  engine::UiText* moveText = nullptr;
+  engine::UiText* bestMoveText = nullptr;
+  engine::UiText* blockTitleText = nullptr;
   std::int32_t move = 0;
   std::int32_t bestMove = 0;
   Level* winReplayCurrentLevel = nullptr;
-  PopupArgs datasSend;  // stars, moves, best moves, last-level flag
+  engine::PopupValues datasSend;  // stars, moves, best moves, last-level flag
   std::int32_t countInterstitial = 0;
   std::int32_t interAdWatchTime = 0;
   bool isReward = false;
   bool isResumeGame = false;
-  PopupHost* popups = nullptr;
   InterstitialAds* ads = &NoInterstitialAds::shared();
   engine::Scene* scene = nullptr;  // runs the ad offer
 

@@ -5,7 +5,7 @@
 
 #include "engine/core/log.hpp"
 #include "engine/core/scene.hpp"
-#include "engine/render/drawable.hpp"
+#include "engine/widgets/ui_text.hpp"
 #include "game/gameplay/booster_manager.hpp"
 #include "game/gameplay/playing_manager.hpp"
 #include "game/ui/game_manager.hpp"
@@ -15,7 +15,7 @@
 namespace klotski {
 namespace {
 
-void setText(engine::Drawable* label, const std::string& text) {
+void setText(engine::UiText* label, const std::string& text) {
   if (label) label->text = text;
 }
 
@@ -120,8 +120,8 @@ void GameManager::WinGame() {
   }
 
   bool lastLevel = w >= c && CurrentLevel->GetStar() > 0;
-  datasSend = PopupArgs{s, move, bestMove, lastLevel};
-  if (popups) popups->Show(PopupWin::kId, datasSend);
+  datasSend = engine::PopupValues{s, move, bestMove, lastLevel};
+  if (auto* popups = engine::PopupManager::Instance()) popups->Show(PopupWin::kId, datasSend);
 
   bool ready = ads->IsInterstitialAvailable();
   ++countInterstitial;
@@ -153,8 +153,8 @@ engine::Routine GameManager::adOfferRoutine() {
   co_await engine::wait(kAdOfferFirstWait);
   isReward = false;
   interAdWatchTime = std::min(interAdWatchTime + 1, INTER_AD_WATCH_REWARD);
-  if (popups) {
-    if (auto* tips = dynamic_cast<PopupADTips*>(popups->Get(PopupADTips::kId)))
+  if (auto* popups = engine::PopupManager::Instance()) {
+    if (auto* tips = dynamic_cast<PopupADTips*>(popups->GetPopup(PopupADTips::kId)))
       tips->setProcessTxt(std::to_string(interAdWatchTime) + "/" + std::to_string(INTER_AD_WATCH_REWARD));
     popups->Show(PopupADTips::kId);
   }
@@ -163,7 +163,7 @@ engine::Routine GameManager::adOfferRoutine() {
     engine::log::debug(isReward ? "interAd Close Reward!!" : "interAd Close not Reward");
   });
   co_await engine::wait(kAdOfferStepWait);
-  if (popups) popups->Hide(PopupADTips::kId);
+  if (auto* popups = engine::PopupManager::Instance()) popups->Hide(PopupADTips::kId);
   if (interAdWatchTime >= INTER_AD_WATCH_REWARD) {
     isReward = true;
     if (BoosterManager::instance) BoosterManager::instance->AddHint(1);

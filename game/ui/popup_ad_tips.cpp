@@ -1,7 +1,5 @@
 #include "game/ui/popup_ad_tips.hpp"
 
-#include "engine/render/drawable.hpp"
-
 namespace klotski {
 
 void PopupADTips::setProcessTxt(const std::string& text) {

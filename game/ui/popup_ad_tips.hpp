@@ -3,19 +3,16 @@
 // hint credit ("2/3") and a thank-you line.
 #include <string>
 
-#include "game/ui/popup_host.hpp"
-
-namespace engine {
-class Drawable;
-}
+#include "engine/kit/popup_manager.hpp"
+#include "engine/widgets/ui_text.hpp"
 
 namespace klotski {
 
-class PopupADTips : public Popup {
+class PopupADTips : public engine::Popup {
  public:
   static constexpr const char* kId = "adtips";
-  engine::Drawable* processTxt = nullptr;
-  engine::Drawable* thanksTxt = nullptr;
+  engine::UiText* processTxt = nullptr;
+  engine::UiText* thanksTxt = nullptr;
 
   void setProcessTxt(const std::string& text);
   void setThanksTxt(const std::string& text);

@@ -1,9 +1,10 @@
 #include "game/ui/popup_win.hpp"
 
 #include <cmath>
+#include <string>
 
 #include "engine/core/scene.hpp"
-#include "engine/render/drawable.hpp"
+#include "engine/kit/localization.hpp"
 
 namespace klotski {
 
@@ -16,12 +17,7 @@ engine::GameObject* PopupWin::slotOf(engine::GameObject* star) {
   return parent ? parent->parent() : nullptr;
 }
 
-void PopupWin::setGroupInteractable(bool interactable) {
-  if (!buttonsGroup) return;
-  if (auto* g = buttonsGroup->getComponent<ControlGroup>()) g->interactable = interactable;
-}
-
-void PopupWin::OnShowing(const PopupArgs& args) {
+void PopupWin::OnShowing(const engine::PopupValues& values) {
   for (engine::GameObject* star : stars) {
     if (!star) continue;
     star->setActive(false);
@@ -31,20 +27,23 @@ void PopupWin::OnShowing(const PopupArgs& args) {
   std::int32_t k = slotCount(wonLevelMini ? wonLevelMini() : 0);
   for (std::int32_t i = 0; i < k && i < std::int32_t(stars.size()); ++i)
     if (engine::GameObject* slot = slotOf(stars[i])) slot->setActive(true);
+  if (layoutSlots) layoutSlots(k);
 
-  std::int32_t s = popupArg<std::int32_t>(args, 0);
+  std::int32_t s = values.getInt(0);
   if (buttonsGroup) {
-    scene().tweens().killAll(*buttonsGroup);
-    buttonsGroup->setOpacity(0);
+    scene().tweens().killAll(buttonsGroup->gameObject());
+    buttonsGroup->setAlpha(0);
+    buttonsGroup->interactable = false;
   }
-  setGroupInteractable(false);
-  stopAllRoutines();
-  startRoutine(starRoutine(s));
 
-  auto text = [this](std::string_view tag) { return localize ? localize(tag) : std::string(tag); };
-  if (moveText) moveText->text = formatOne(text("move:{0}"), std::to_string(popupArg<std::int32_t>(args, 1)));
-  if (bestMoveText) bestMoveText->text = formatOne(text("best:{0}"), std::to_string(popupArg<std::int32_t>(args, 2)));
-  if (nextBtn) nextBtn->setInteractable(!popupArg<bool>(args, 3));
+  engine::Localization& loc = engine::Localization::of(scene());
+  if (moveText) moveText->text = loc.Format("move:{0}", {std::to_string(values.getInt(1))});
+  if (bestMoveText) bestMoveText->text = loc.Format("best:{0}", {std::to_string(values.getInt(2))});
+  if (nextBtn) nextBtn->setInteractable(!values.getBool(3));
+  engine::Popup::OnShowing(values);
+  // After the base showing made the popup active, so the routine runs on a live component.
+  stars_.stop();
+  stars_ = startRoutine(starRoutine(s));
 }
 
 engine::Routine PopupWin::starRoutine(std::int32_t s) {
@@ -60,12 +59,11 @@ engine::Routine PopupWin::starRoutine(std::int32_t s) {
     if (StarCompletedSound) invoke(double(i + 1) * kStarSoundStep, StarCompletedSound);
   }
   co_await wait(kControlsDelay);
-  if (buttonsGroup)
-    scene().tweens().fadeTo(*buttonsGroup, 1.0f, 0.0, engine::Ease::OutQuint).onComplete([this] {
-      setGroupInteractable(true);
-    });
-  else
-    setGroupInteractable(true);
+  if (!buttonsGroup) co_return;
+  engine::CanvasGroup* group = buttonsGroup;
+  scene().tweens().fadeTo(group->gameObject(), 1.0f, 0.0, engine::Ease::OutQuint).onComplete([group] {
+    group->interactable = true;
+  });
 }
 
 }  // namespace klotski

@@ -4,21 +4,17 @@
 // Input: [0] stars, [1] moves, [2] best moves, [3] last level of the pack (disables next).
 #include <cstdint>
 #include <functional>
-#include <string>
-#include <string_view>
 #include <vector>
 
 #include "engine/core/game_object.hpp"
-#include "game/gameplay/gameplay_hooks.hpp"
-#include "game/ui/popup_host.hpp"
-
-namespace engine {
-class Drawable;
-}
+#include "engine/kit/popup_manager.hpp"
+#include "engine/widgets/button.hpp"
+#include "engine/widgets/graphic.hpp"
+#include "engine/widgets/ui_text.hpp"
 
 namespace klotski {
 
-class PopupWin : public Popup {
+class PopupWin : public engine::Popup {
  public:
   static constexpr const char* kId = "win";
   static constexpr float kStarInterval = 0.35f;
@@ -27,17 +23,17 @@ class PopupWin : public Popup {
 
   // Set in the scene. The grand-parent of each star is its empty slot.
   std::vector<engine::GameObject*> stars;
-  engine::Drawable* moveText = nullptr;
-  engine::Drawable* bestMoveText = nullptr;
-  PlayControlRef* nextBtn = nullptr;
-  engine::GameObject* buttonsGroup = nullptr;  // with a ControlGroup
-  // Format texts by tag ("move:{0}", "best:{0}").
-  std::function<std::string(std::string_view tag)> localize;
+  engine::UiText* moveText = nullptr;
+  engine::UiText* bestMoveText = nullptr;
+  engine::Button* nextBtn = nullptr;
+  engine::CanvasGroup* buttonsGroup = nullptr;
   std::function<void()> StarCompletedSound;
   // The won level's mini (the number of slots is ceil(mini / 10)).
   std::function<std::int32_t()> wonLevelMini;
+  // Places the k slots being shown (scene layout); optional.
+  std::function<void(std::int32_t k)> layoutSlots;
 
-  void OnShowing(const PopupArgs& args) override;
+  void OnShowing(const engine::PopupValues& values) override;
 
   // Slots shown for a level's mini.
   static std::int32_t slotCount(std::int32_t mini);
@@ -45,7 +41,7 @@ class PopupWin : public Popup {
  private:
   engine::Routine starRoutine(std::int32_t s);
   static engine::GameObject* slotOf(engine::GameObject* star);
-  void setGroupInteractable(bool interactable);
+  engine::RoutineHandle stars_;
 };
 
 }  // namespace klotski

@@ -73,7 +73,7 @@ TEST(GameFlowWin, BestMovesOnlyImprove) {
   fx.openAndSettle(1);
   winWith(fx, 20);
   EXPECT_EQ(fx.store.getInt(moveKey(GAME_MODE_ID::CLASSIC, 1)), 14);
-  EXPECT_EQ(popupArg<std::int32_t>(fx.gm->datasSend, 2), 14);
+  EXPECT_EQ(fx.gm->datasSend.getInt(2), 14);
   fx.openAndSettle(1);
   winWith(fx, 11);
   EXPECT_EQ(fx.store.getInt(moveKey(GAME_MODE_ID::CLASSIC, 1)), 11);
@@ -89,7 +89,7 @@ TEST(GameFlowProgress, CurrentLevelMovesToTheFirstUnsolvedAndNeverBack) {
     winWith(fx, 10);
     EXPECT_EQ(fx.store.getInt(modeKey(GAME_MODE_ID::CLASSIC)), 2);
     EXPECT_EQ(fx.gm->CurrentLevel->levelStage, 2);
-    EXPECT_FALSE(popupArg<bool>(fx.gm->datasSend, 3, true));
+    EXPECT_FALSE(fx.gm->datasSend.getBool(3, true));
     fx.openAndSettle(1);
     winWith(fx, 10);
     EXPECT_EQ(fx.store.getInt(modeKey(GAME_MODE_ID::CLASSIC)), 2);
@@ -105,15 +105,15 @@ TEST(GameFlowProgress, CurrentLevelMovesToTheFirstUnsolvedAndNeverBack) {
     fx.openAndSettle(2);
     winWith(fx, 10);
     EXPECT_EQ(fx.store.getInt(modeKey(GAME_MODE_ID::CLASSIC)), 3);
-    EXPECT_FALSE(popupArg<bool>(fx.gm->datasSend, 3, true));  // the won level was not the last
+    EXPECT_FALSE(fx.gm->datasSend.getBool(3, true));  // the won level was not the last
     fx.clock->advance(1.0);
     ASSERT_TRUE(fx.screen->nextButton->interactable());
-    ASSERT_TRUE(fx.screen->nextButton->click());
+    ASSERT_TRUE(tapControl(*fx.screen->nextButton));
     EXPECT_EQ(fx.gm->CurrentLevel->levelStage, 3);
     // Now level 3 won with all three solved: the last-level flag locks next.
     fx.clock->advance(0.06 + 4 * 0.2 + 0.6);
     winWith(fx, 10);
-    EXPECT_TRUE(popupArg<bool>(fx.gm->datasSend, 3));
+    EXPECT_TRUE(fx.gm->datasSend.getBool(3));
     EXPECT_FALSE(fx.screen->nextButton->interactable());
     EXPECT_EQ(fx.store.getInt(modeKey(GAME_MODE_ID::CLASSIC)), 3);
   }
@@ -149,7 +149,7 @@ TEST(ResultPopup, StarsFillInTurnAndControlsWaitForThem) {
   fx.openAndSettle();
   winWith(fx, 30);  // 2 stars of 3
   PopupWin& win = *fx.screen->popupWin;
-  ASSERT_TRUE(win.isShown());
+  ASSERT_TRUE(win.IsShowing());
   auto slotShown = [&](int i) { return win.stars[i]->parent()->parent()->activeSelf(); };
   EXPECT_TRUE(slotShown(0) && slotShown(1) && slotShown(2));
   EXPECT_FALSE(slotShown(3));
@@ -162,14 +162,14 @@ TEST(ResultPopup, StarsFillInTurnAndControlsWaitForThem) {
     double t = fx.scene->clock().time - opened;
     if (star0 < 0 && win.stars[0]->activeSelf()) star0 = t;
     if (star1 < 0 && win.stars[1]->activeSelf()) star1 = t;
-    if (controls < 0 && ControlGroup::interactableFor(fx.screen->nextButton->gameObject())) controls = t;
+    if (controls < 0 && engine::CanvasGroup::allowsInteraction(fx.screen->nextButton->gameObject())) controls = t;
   }
   const double frame = 1.0 / 60;
   EXPECT_NEAR(star0, 0.35, frame + 1e-6);
   EXPECT_NEAR(star1, 0.70, frame + 1e-6);
   EXPECT_NEAR(controls, 0.35 * 2 + 0.5, 2 * frame + 1e-6);
   EXPECT_FALSE(win.stars[2]->activeSelf());
-  EXPECT_FLOAT_EQ(win.buttonsGroup->opacity(), 1.0f);
+  EXPECT_FLOAT_EQ(win.buttonsGroup->alpha(), 1.0f);
   EXPECT_TRUE(fx.screen->nextButton->interactable());
 }
 
@@ -183,11 +183,11 @@ TEST(ResultPopup, ALowMinimumShowsOneSlotAndOneStar) {
   fx.clock->advance(0.35 + 0.5 + 0.1);
   EXPECT_TRUE(win.stars[0]->activeSelf());
   // Shown again for the next win, the stars start empty.
-  fx.screen->popups.Hide(PopupWin::kId);
+  fx.screen->popups->Hide(PopupWin::kId);
   fx.openAndSettle(2);
   winWith(fx, 8);
   EXPECT_FALSE(win.stars[0]->activeSelf());
-  EXPECT_FALSE(ControlGroup::interactableFor(fx.screen->nextButton->gameObject()));
+  EXPECT_FALSE(engine::CanvasGroup::allowsInteraction(fx.screen->nextButton->gameObject()));
 }
 
 // An ad manager with an interstitial always ready, counting what it is asked.
@@ -219,20 +219,20 @@ TEST(AdOffer, EveryThirdWinWithAnInterstitialReadyAndEveryThirdOfferEarnsAHint) 
     winWith(fx, 10);
     fx.clock->advance(4);
     EXPECT_EQ(ads.shown, 0);
-    EXPECT_FALSE(fx.screen->popupAdTips->isShown());
+    EXPECT_FALSE(fx.screen->popupAdTips->IsShowing());
     const int hintsBefore = BoosterManager::instance->hintNumber;
     engine::LogCapture log;
     fx.openAndSettle(1);
     winWith(fx, 10);
     EXPECT_EQ(fx.gm->countInterstitial, 0);
     fx.clock->advance(0.25);
-    ASSERT_TRUE(fx.screen->popupAdTips->isShown());
+    ASSERT_TRUE(fx.screen->popupAdTips->IsShowing());
     EXPECT_EQ(fx.screen->popupAdTips->processTxt->text, "3/3");
     fx.clock->advance(1.5);
     EXPECT_EQ(ads.shown, 1);
     EXPECT_TRUE(log.contains(engine::LogLevel::Debug, "interAd Close not Reward"));
     fx.clock->advance(1.6);
-    EXPECT_FALSE(fx.screen->popupAdTips->isShown());
+    EXPECT_FALSE(fx.screen->popupAdTips->IsShowing());
     EXPECT_EQ(BoosterManager::instance->hintNumber, hintsBefore + 1);
     EXPECT_EQ(fx.store.getInt("Hint"), hintsBefore + 1);
     EXPECT_EQ(fx.store.getInt(GameManager::kInterAdWatchTimeKey, -1), 0);
@@ -249,7 +249,7 @@ TEST(AdOffer, NoneWithoutAReadyInterstitialTheCountKeepsGrowing) {
     fx.clock->advance(3.5);
   }
   EXPECT_EQ(fx.gm->countInterstitial, 4);
-  EXPECT_FALSE(fx.screen->popupAdTips->isShown());
+  EXPECT_FALSE(fx.screen->popupAdTips->IsShowing());
   EXPECT_FALSE(fx.store.hasKey(GameManager::kInterAdWatchTimeKey));
 }
 

@@ -50,12 +50,12 @@ TEST(PlayFieldEntry, BlocksArriveInTurnAndTouchOpensWhenTheLastIsIn) {
     }
     if (touchOpen < 0 && BoosterManager::instance->IsMoveBeginGame()) {
       touchOpen = t;
-      for (SceneButton* c : fx.screen->controls) EXPECT_TRUE(c->interactable());
-      EXPECT_TRUE(fx.screen->gate->enabled());
+      for (engine::Button* c : fx.screen->controls) EXPECT_TRUE(c->interactable());
+      EXPECT_TRUE(engine::InputGate::of(*fx.scene).touchEnabled());
     }
     if (touchOpen < 0) {
-      for (SceneButton* c : fx.screen->controls) EXPECT_FALSE(c->interactable());
-      EXPECT_FALSE(fx.screen->gate->enabled());
+      for (engine::Button* c : fx.screen->controls) EXPECT_FALSE(c->interactable());
+      EXPECT_FALSE(engine::InputGate::of(*fx.scene).touchEnabled());
     }
   }
   const double frame = 1.0 / 60;
@@ -235,7 +235,7 @@ TEST(PlayFieldWin, TheExitWinsOnlyWithinToleranceOfTheGoal) {
     // The winning drag is not a recorded move; the blocks are hidden and the popup is up.
     EXPECT_EQ(fx.gm->move, 0);
     EXPECT_FALSE(fx.block(0).gameObject().activeSelf());
-    EXPECT_TRUE(fx.screen->popupWin->isShown());
+    EXPECT_TRUE(fx.screen->popupWin->IsShowing());
     fx.up();
     fx.clock->frames(2);
     EXPECT_EQ(fx.gm->move, 0);
@@ -261,7 +261,7 @@ TEST(PlayFieldWin, OffTheGoalAtContactThenReleasedOntoItWins) {
   // The release puts it on (1, 0): one move, then the win.
   EXPECT_TRUE(fx.field().isWinGame);
   EXPECT_EQ(fx.gm->move, 1);
-  EXPECT_EQ(popupArg<std::int32_t>(fx.gm->datasSend, 1), 1);
+  EXPECT_EQ(fx.gm->datasSend.getInt(1), 1);
   EXPECT_EQ(fx.store.getInt(moveKey(GAME_MODE_ID::CLASSIC, 1)), 1);
   EXPECT_FALSE(BlockObj::islocking);
 }
@@ -281,8 +281,8 @@ TEST(PlayFieldWin, TwentyReleasesAndTheWinningDragScoreTwentyMoves) {
   fx.up();
   fx.clock->frames(2);
   EXPECT_EQ(fx.gm->move, 20);
-  EXPECT_EQ(popupArg<std::int32_t>(fx.gm->datasSend, 1), 20);
-  EXPECT_EQ(popupArg<std::int32_t>(fx.gm->datasSend, 0), 1);  // mini 18: 2 full, 2 above → 1
+  EXPECT_EQ(fx.gm->datasSend.getInt(1), 20);
+  EXPECT_EQ(fx.gm->datasSend.getInt(0), 1);  // mini 18: 2 full, 2 above → 1
   EXPECT_EQ(fx.store.getInt(moveKey(GAME_MODE_ID::CLASSIC, 1)), 20);
   EXPECT_EQ(fx.store.getInt(starKey(GAME_MODE_ID::CLASSIC, 1)), 1);
   EXPECT_EQ(fx.store.getInt(modeKey(GAME_MODE_ID::CLASSIC)), 2);
@@ -295,10 +295,10 @@ TEST(PlayFieldWin, NextOpensTheFollowingLevelAfterTheStars) {
   fx.drag(2.0f, 3.0f, 2.0f, -0.5f, 0.5);
   ASSERT_TRUE(fx.field().isWinGame);
   // The controls work only after the stars are in.
-  EXPECT_FALSE(fx.screen->nextButton->click());
+  EXPECT_FALSE(tapControl(*fx.screen->nextButton));
   fx.clock->advance(0.35 * 1 + 0.5 + 0.1);
-  ASSERT_TRUE(fx.screen->nextButton->click());
-  EXPECT_FALSE(fx.screen->popupWin->isShown());
+  ASSERT_TRUE(tapControl(*fx.screen->nextButton));
+  EXPECT_FALSE(fx.screen->popupWin->IsShowing());
   EXPECT_EQ(fx.gm->CurrentLevel->levelStage, 2);
   EXPECT_EQ(fx.gm->blockTitleText->text, "乙");
   EXPECT_EQ(fx.gm->levelText->text, "2");
@@ -358,10 +358,10 @@ TEST(PlayFieldControls, ResetLocksEveryControlAndItsTaskOpensThemAll) {
   fx.drag(0.5f, 0.5f, 1.5f, 0.5f);
   ASSERT_TRUE(fx.screen->controls[PlayingManager::kUndoControl]->interactable());
   fx.field().Reset(false);
-  for (SceneButton* c : fx.screen->controls) EXPECT_FALSE(c->interactable());
+  for (engine::Button* c : fx.screen->controls) EXPECT_FALSE(c->interactable());
   EXPECT_TRUE(fx.field().undoActions.empty());
   fx.clock->advance(4 * 0.2 + 0.5 + 0.02);
-  for (SceneButton* c : fx.screen->controls) EXPECT_TRUE(c->interactable());  // undo too, with an empty list
+  for (engine::Button* c : fx.screen->controls) EXPECT_TRUE(c->interactable());  // undo too, with an empty list
   fx.field().ClearAllGrid();
   for (const GridContainer& row : fx.field().gridInGame)
     for (engine::GameObject* cell : row.grids) EXPECT_EQ(cell, nullptr);

@@ -12,6 +12,9 @@
 #include "engine/core/settings_store.hpp"
 #include "engine/core/virtual_clock.hpp"
 #include "engine/input/input_router.hpp"
+#include "engine/kit/input_gate.hpp"
+#include "engine/render/render_system.hpp"
+#include "engine/widgets/graphic.hpp"
 #include "game/gameplay/block_obj.hpp"
 #include "game/gameplay/booster_manager.hpp"
 #include "game/gameplay/playing_manager.hpp"
@@ -44,13 +47,16 @@ inline constexpr std::string_view kClassicBoard = "HAAIHAAIJBBKJNOKP@@Q";
 struct PlayFixture {
   // seed: settings stored before the game starts (progress of an earlier run).
   explicit PlayFixture(std::vector<std::string> classicTexts, PlayScreenOptions options = {},
-                       const std::function<void(engine::SettingsStore&)>& seed = nullptr) {
+                       const std::function<void(engine::SettingsStore&)>& seed = nullptr,
+                       engine::Renderer* renderer = nullptr) {
     if (seed) seed(store);
     gm = std::make_unique<GameManager>(store, std::vector<GameModeInfor>{packOf(GAME_MODE_ID::CLASSIC, std::move(classicTexts))},
                                        false);
     scene = std::make_unique<engine::Scene>();
     clock = std::make_unique<engine::testing::VirtualClock>(*scene);
     input = &scene->addSystem<engine::InputRouter>(*scene);
+    // Drawing, when asked for, exists before the screen so its canvas draws in a pass of it.
+    if (renderer) render = &scene->addSystem<engine::RenderSystem>(*scene, *renderer);
     screen = &buildPlayScreen(*scene, *gm, store, options);
   }
   ~PlayFixture() {
@@ -113,6 +119,7 @@ struct PlayFixture {
   std::unique_ptr<engine::Scene> scene;
   std::unique_ptr<engine::testing::VirtualClock> clock;
   engine::InputRouter* input = nullptr;
+  engine::RenderSystem* render = nullptr;
   PlayScreen* screen = nullptr;
 
  private:

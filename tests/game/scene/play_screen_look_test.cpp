@@ -44,9 +44,9 @@ class PlayScreenLook : public ::testing::Test {
 };
 
 TEST_F(PlayScreenLook, FieldAndResultPopup) {
-  PlayFixture fx({boardLevel(kClassicBoard, 25, "横刀立马")});
   engine::HeadlessRenderer renderer{engine::HeadlessRenderer::Options{1080, 1920, 540, 960}};
-  auto& rs = fx.scene->addSystem<engine::RenderSystem>(*fx.scene, renderer);
+  PlayFixture fx({boardLevel(kClassicBoard, 25, "横刀立马")}, {}, nullptr, &renderer);
+  engine::RenderSystem& rs = *fx.render;
   fx.openAndSettle();
 
   engine::Image field = shoot(fx, rs, "play_screen.png");
@@ -69,13 +69,14 @@ TEST_F(PlayScreenLook, FieldAndResultPopup) {
   // The first star slot is filled with gold, the third is an empty slot.
   engine::GameObject* firstStar = fx.screen->popupWin->stars[0];
   engine::GameObject* thirdStar = fx.screen->popupWin->stars[2];
-  engine::Vec3 a = firstStar->worldPosition();
-  engine::Vec3 c = thirdStar->worldPosition();
-  engine::Color gold = at(fx, popup, a.x, a.y);
+  float ax, ay, cx, cy;
+  PlayScreen::centreOf(*firstStar, ax, ay);
+  PlayScreen::centreOf(*thirdStar->parent()->parent(), cx, cy);
+  engine::Color gold = popup.pixel(int(ax) / kScale, int(ay) / kScale);
   EXPECT_GT(gold.r, 200);
   EXPECT_GT(gold.g, 150);
   EXPECT_LT(gold.b, 120);
-  engine::Color empty = at(fx, popup, c.x, c.y);
+  engine::Color empty = popup.pixel(int(cx) / kScale, int(cy) / kScale);
   EXPECT_LT(empty.g, 110);
   EXPECT_FALSE(thirdStar->activeSelf());
   EXPECT_TRUE(thirdStar->parent()->parent()->activeSelf());
