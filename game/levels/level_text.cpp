@@ -1,6 +1,8 @@
 #include "game/levels/level_text.hpp"
 
 #include <array>
+#include <cmath>
+#include <limits>
 
 namespace klotski {
 namespace {
@@ -21,15 +23,190 @@ engine::JsonResult<LevelData> failure(std::string error) {
 
 }  // namespace
 
+namespace {
+
+// Reads a level text as a stream of JSON events straight into the block records: no document
+// tree is built, which keeps opening a level cheap. Same rules as the record reader: a missing
+// or null member keeps its zero value, a member of the wrong type is an error naming it,
+// members it does not know are skipped.
+class LevelTextReader {
+ public:
+  using number_integer_t = std::int64_t;
+  using number_unsigned_t = std::uint64_t;
+  using number_float_t = double;
+  using string_t = std::string;
+  using binary_t = engine::Json::binary_t;
+
+  std::vector<BlockInfor> blocks;
+  std::string error;
+  bool sawPrivateAd = false;
+
+  // A null member reads as a missing one; null where an object is due is an error.
+  bool null() {
+    if (skipDepth_ > 0 || where_ == Where::Top || where_ == Where::Block) return true;
+    return scalar("null", [](BlockInfor&, Field) { return false; });
+  }
+  bool boolean(bool v) {
+    return scalar("boolean", [v](BlockInfor& b, Field f) {
+      if (f != Field::BlockMain) return false;
+      b.blockMain = v;
+      return true;
+    });
+  }
+  bool number_integer(std::int64_t v) { return integer("integer", static_cast<long double>(v)); }
+  bool number_unsigned(std::uint64_t v) { return integer("integer", static_cast<long double>(v)); }
+  bool number_float(double v, const std::string&) {
+    return integer("number", std::floor(v) == v ? static_cast<long double>(v) : std::numeric_limits<long double>::quiet_NaN());
+  }
+  bool string(std::string& v) {
+    return scalar("string", [&v](BlockInfor& b, Field f) {
+      if (f == Field::CharName) {
+        b.charName = v.size() == 1 ? static_cast<char16_t>(static_cast<unsigned char>(v[0])) : u'\0';
+      } else if (f == Field::Blockname) {
+        b.blockname = std::move(v);
+      } else {
+        return false;
+      }
+      return true;
+    });
+  }
+  bool binary(binary_t&) { return scalar("binary", [](BlockInfor&, Field) { return false; }); }
+
+  bool start_object(std::size_t) {
+    if (skipDepth_ > 0) return ++skipDepth_, true;
+    switch (where_) {
+      case Where::Start: where_ = Where::Top; return true;
+      case Where::Top: return topValue("object");
+      case Where::Array: blocks.emplace_back(); where_ = Where::Block; field_ = Field::Unknown; return true;
+      case Where::Block: return blockContainer("object");
+    }
+    return true;
+  }
+  bool end_object() {
+    if (skipDepth_ > 0) return --skipDepth_, true;
+    if (where_ == Where::Block) where_ = Where::Array;
+    return true;
+  }
+  bool start_array(std::size_t) {
+    if (skipDepth_ > 0) return ++skipDepth_, true;
+    switch (where_) {
+      case Where::Start: return fail("not a JSON object");
+      case Where::Top:
+        if (!topIsPrivateAd_) return skipDepth_ = 1, true;
+        sawPrivateAd = true;
+        blocks.clear();  // a repeated member replaces the earlier one
+        where_ = Where::Array;
+        return true;
+      case Where::Array: return fail(elementPath() + ": expected object, got array");
+      case Where::Block: return blockContainer("array");
+    }
+    return true;
+  }
+  bool end_array() {
+    if (skipDepth_ > 0) return --skipDepth_, true;
+    if (where_ == Where::Array) where_ = Where::Top;
+    return true;
+  }
+  bool key(std::string& k) {
+    if (skipDepth_ > 0) return true;
+    if (where_ == Where::Top) topIsPrivateAd_ = k == "private_ad";
+    if (where_ == Where::Block) field_ = fieldOf(k);
+    return true;
+  }
+  bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& e) {
+    return fail(std::string("not JSON: ") + e.what());
+  }
+
+ private:
+  enum class Where { Start, Top, Array, Block };
+  enum class Field { Unknown, BlockMain, X, Y, Width, Height, CharName, BlockStyle, Blockname, Mini };
+  static constexpr const char* kNames[] = {"",       "blockMain", "x",          "y",         "width",
+                                           "height", "charName",  "blockStyle", "blockname", "mini"};
+  static constexpr const char* kTypes[] = {"",        "boolean", "integer", "integer", "integer",
+                                           "integer", "string",  "integer", "string",  "integer"};
+
+  static Field fieldOf(const std::string& k) {
+    for (int i = 1; i < 10; ++i) {
+      if (k == kNames[i]) return static_cast<Field>(i);
+    }
+    return Field::Unknown;
+  }
+
+  bool fail(std::string why) {
+    if (error.empty()) error = std::move(why);
+    return false;
+  }
+  std::string elementPath() const { return "member 'private_ad[" + std::to_string(blocks.size()) + "]'"; }
+  std::string fieldPath() const {
+    return "member 'private_ad[" + std::to_string(blocks.size() - 1) + "]." + kNames[static_cast<int>(field_)] + "'";
+  }
+
+  // A container as the value of a top-level member.
+  bool topValue(const char* got) {
+    if (topIsPrivateAd_) return fail(std::string("member 'private_ad': expected array, got ") + got);
+    skipDepth_ = 1;
+    return true;
+  }
+  // A container as the value of a block member.
+  bool blockContainer(const char* got) {
+    if (field_ == Field::Unknown) return skipDepth_ = 1, true;
+    return fail(fieldPath() + ": expected " + kTypes[static_cast<int>(field_)] + ", got " + got);
+  }
+
+  template <class Assign>
+  bool scalar(const char* got, Assign&& assign) {
+    if (skipDepth_ > 0) return true;
+    switch (where_) {
+      case Where::Start: return fail("not a JSON object");
+      case Where::Top:
+        if (topIsPrivateAd_) return fail(std::string("member 'private_ad': expected array, got ") + got);
+        return true;
+      case Where::Array: return fail(elementPath() + ": expected object, got " + got);
+      case Where::Block:
+        if (field_ == Field::Unknown) return true;
+        if (!assign(blocks.back(), field_)) {
+          return fail(fieldPath() + ": expected " + kTypes[static_cast<int>(field_)] + ", got " + got);
+        }
+        return true;
+    }
+    return true;
+  }
+
+  bool integer(const char* got, long double v) {
+    return scalar(got, [v](BlockInfor& b, Field f) {
+      std::int32_t* target = f == Field::X            ? &b.x
+                             : f == Field::Y          ? &b.y
+                             : f == Field::Width      ? &b.width
+                             : f == Field::Height     ? &b.height
+                             : f == Field::BlockStyle ? &b.blockStyle
+                             : f == Field::Mini       ? &b.mini
+                                                      : nullptr;
+      if (!target || !(v >= std::numeric_limits<std::int32_t>::min() && v <= std::numeric_limits<std::int32_t>::max())) {
+        return false;
+      }
+      *target = static_cast<std::int32_t>(v);
+      return true;
+    });
+  }
+
+  Where where_ = Where::Start;
+  Field field_ = Field::Unknown;
+  bool topIsPrivateAd_ = false;
+  int skipDepth_ = 0;
+};
+
+}  // namespace
+
 engine::JsonResult<LevelData> parseLevelText(std::string_view text) {
-  std::string parseError;
-  std::optional<engine::Json> json = engine::parseJsonText(text, &parseError);
-  if (!json) return failure("not JSON: " + parseError);
-  if (!json->is_object()) return failure("not a JSON object");
-  if (!json->contains("private_ad")) return failure("no \"private_ad\" member");
-  engine::JsonResult<LevelTextRecord> rec = engine::fromJson<LevelTextRecord>(*json);
-  if (!rec) return failure(rec.error);
-  std::vector<BlockInfor>& blocks = rec.value.private_ad;
+  LevelTextReader reader;
+  try {
+    engine::Json::sax_parse(text.begin(), text.end(), &reader);
+  } catch (const std::exception& e) {  // the reader reports through parse_error; this is a guard
+    if (reader.error.empty()) reader.error = std::string("not JSON: ") + e.what();
+  }
+  if (!reader.error.empty()) return failure(std::move(reader.error));
+  if (!reader.sawPrivateAd) return failure("no \"private_ad\" member");
+  std::vector<BlockInfor>& blocks = reader.blocks;
   if (blocks.empty()) return failure("\"private_ad\" holds no blocks");
   std::array<bool, 128> seen{};
   for (std::size_t i = 0; i < blocks.size(); ++i) {

@@ -72,6 +72,31 @@ TEST(LevelText, MissingMembersReadAsZeroValues) {
   EXPECT_EQ(r.value.blockInfors[1].x, 3);
 }
 
+TEST(LevelText, NullUnknownAndWholeFloatMembersAreRead) {
+  engine::JsonResult<LevelData> r = parseLevelText(
+      R"({"version":{"a":[1,{"private_ad":5}]},"private_ad":[{"charName":"A","blockStyle":4.0,"width":2,)"
+      R"("height":2,"x":null,"y":3,"extra":[[{}],null],"blockname":"t","mini":1e2,"blockMain":true},)"
+      R"({"charName":"N","blockStyle":1,"width":1,"height":1,"x":3,"note":{"x":"no"}}],"tail":[[]]})");
+  ASSERT_TRUE(r) << r.error;
+  ASSERT_EQ(r.value.blockInfors.size(), 2u);
+  const BlockInfor& a = r.value.blockInfors[0];
+  EXPECT_EQ(a.blockStyle, 4);
+  EXPECT_EQ(a.x, 0);
+  EXPECT_EQ(a.y, 3);
+  EXPECT_EQ(a.mini, 100);
+  EXPECT_TRUE(a.blockMain);
+  EXPECT_EQ(a.blockname, "t");
+  EXPECT_EQ(r.value.blockInfors[1].x, 3);
+
+  // A repeated "private_ad" replaces the earlier one, as a later member does in any reader.
+  engine::JsonResult<LevelData> twice = parseLevelText(
+      R"({"private_ad":[{"charName":"N","blockStyle":1,"width":1,"height":1}],)"
+      R"("private_ad":[{"charName":"A","blockStyle":4,"width":2,"height":2}]})");
+  ASSERT_TRUE(twice) << twice.error;
+  ASSERT_EQ(twice.value.blockInfors.size(), 1u);
+  EXPECT_EQ(twice.value.blockInfors[0].charName, u'A');
+}
+
 TEST(LevelText, UnusableTextsAreRejectedWithTheReason) {
   const std::string a = R"({"charName":"A","blockStyle":4,"width":2,"height":2,"x":1,"y":3})";
   struct Case {
@@ -86,6 +111,19 @@ TEST(LevelText, UnusableTextsAreRejectedWithTheReason) {
       {R"({"private_ad":{}})", "expected array"},
       {R"({"private_ad":[]})", "no blocks"},
       {R"({"private_ad":[{"charName":"A","blockStyle":4,"width":"2","height":2}]})", "width"},
+      {"7", "not a JSON object"},
+      {R"({"private_ad":null})", "no \"private_ad\""},
+      {R"({"private_ad":"A"})", "expected array, got string"},
+      {R"({"private_ad":[5]})", "member 'private_ad[0]': expected object, got integer"},
+      {R"({"private_ad":[[]]})", "expected object, got array"},
+      {R"({"private_ad":[null]})", "expected object, got null"},
+      {R"({"private_ad":[{"charName":"A","blockStyle":4,"width":2,"height":2.5}]})", "private_ad[0].height"},
+      {R"({"private_ad":[{"charName":"A","blockStyle":4,"width":2,"height":2,"x":2147483648}]})", "private_ad[0].x"},
+      {R"({"private_ad":[{"charName":"A","blockStyle":4,"width":2,"height":2,"blockMain":1}]})", "blockMain"},
+      {R"({"private_ad":[{"charName":"A","blockStyle":4,"width":2,"height":2,"mini":true}]})", "mini"},
+      {R"({"private_ad":[{"charName":"A","blockStyle":4,"width":2,"height":2,"blockname":{}}]})", "blockname"},
+      {R"({"private_ad":[{"charName":"A","blockStyle":4,"width":2,"height":2}]} x)", "not JSON"},
+      {"{\"private_ad\":[{\"charName\":\"\xff\"}]}", "not JSON"},
       {R"({"private_ad":[{"charName":65,"blockStyle":4,"width":2,"height":2}]})", "charName"},
       {R"({"private_ad":[{"charName":"AB","blockStyle":4,"width":2,"height":2}]})", "charName"},
       {"{\"private_ad\":[" + a + R"(,{"charName":"B","blockStyle":3,"width":2,"height":1}]})", "blockStyle 2"},
