@@ -52,11 +52,18 @@ struct WorkerQueue {
   Clock::time_point drainDeadline = Clock::time_point::max();
 };
 
+void initCurl() {
+  static std::once_flag once;
+  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
 struct State {
   State() {
-    // Builds the host log's own statics first so they outlive this state: the workers stopped
-    // by the destructor may still echo to the host log.
+    // What the workers use at exit must outlive this state, so it is set up before this state
+    // is complete (things set up later are torn down earlier): the host log's statics, and the
+    // HTTP/TLS library, whose own exit clean-up would otherwise run before the last posts.
     engine::LogCapture warm(false);
+    initCurl();
     writer = std::make_shared<klotski::LogWriter>();
   }
   // At exit: no worker may outlive the logger, and every queued line is handed on first.
@@ -302,8 +309,7 @@ int abortAfterDeadline(void* deadline, curl_off_t, curl_off_t, curl_off_t, curl_
 }
 
 std::string postForm(const std::string& url, const std::string& data, Clock::time_point deadline) {
-  static std::once_flag curlInit;
-  std::call_once(curlInit, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+  initCurl();
   CURL* curl = curl_easy_init();
   if (!curl) return {};
   std::string reply;
