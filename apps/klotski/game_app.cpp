@@ -100,6 +100,7 @@ int GameApp::run() {
   const Uint64 freq = SDL_GetPerformanceFrequency();
   Uint64 last = SDL_GetPerformanceCounter();
   double scriptTime = 0;
+  bool pausedCapture = false;
   for (long long f = 0; options_.frames < 0 || f < options_.frames; ++f) {
     pollEvents();
     if (device_->quitRequested()) break;
@@ -117,6 +118,11 @@ int GameApp::run() {
     if (device_->quitRequested()) break;
     scriptTime += dt;
     bool lastFrame = options_.frames >= 0 && f + 1 == options_.frames;
+    if (device_->paused()) {
+      // A game in the background does not run, as on a phone; the canvas keeps its last frame.
+      if (lastFrame && !options_.screenshot.empty()) pausedCapture = renderer_->capture(options_.screenshot);
+      continue;
+    }
     if (lastFrame && !options_.screenshot.empty()) render_->captureNextFrame(options_.screenshot);
     scene.frame(dt);
   }
@@ -124,7 +130,7 @@ int GameApp::run() {
   if (!options_.screenshot.empty()) {
     if (options_.frames < 0 || options_.frames == 0) {
       code = renderer_->capture(options_.screenshot) ? 0 : 1;  // the frame on screen when the loop ended
-    } else if (!render_->lastCaptureOk()) {
+    } else if (!render_->lastCaptureOk() && !pausedCapture) {
       engine::log::error("klotski: the screenshot was not written to " + options_.screenshot);
       code = 1;
     }

@@ -83,6 +83,26 @@ TEST_F(GameProgramTest, ScriptDrivesTheDragInstead) {
   EXPECT_TRUE(isSoldier(at(img, 1.25f, 1.25f)));  // the built-in demo did not run
 }
 
+TEST_F(GameProgramTest, GameInTheBackgroundDoesNotRun) {
+  // Sent to the background before the built-in drag begins, the scene stands still: the soldier
+  // is still at (1, 1) when the last frame is captured, and nothing has moved.
+  fs::path script = dir / "away.txt";
+  std::ofstream(script) << "0.2 background\n0.3 drag 0 @1.5 1.5 @1.5 0.5 0.5\n1.0 up 0 @1.5 0.5\n";
+  fs::path png = dir / "out.png";
+  ASSERT_EQ(run("--test-scene --headless --frames 90 --script " + script.string() + " --screenshot " + png.string()), 0)
+      << stderrText();
+  engine::Image img = engine::Image::loadPng(png.string());
+  ASSERT_FALSE(img.empty());
+  EXPECT_TRUE(isSoldier(at(img, 1.25f, 1.25f)));
+  EXPECT_TRUE(isFloor(at(img, 1.5f, 0.5f)));
+  // Back in the foreground it runs again.
+  std::ofstream(script) << "0.2 background\n0.4 foreground\n0.5 drag 0 @1.5 1.5 @1.5 0.5 0.5\n1.1 up 0 @1.5 0.5\n";
+  ASSERT_EQ(run("--test-scene --headless --frames 90 --script " + script.string() + " --screenshot " + png.string()), 0)
+      << stderrText();
+  img = engine::Image::loadPng(png.string());
+  EXPECT_TRUE(isSoldier(at(img, 1.25f, 0.25f)));
+}
+
 TEST_F(GameProgramTest, BadArgumentsAndScriptsFailClearly) {
   EXPECT_EQ(run("--frames many"), 2);
   EXPECT_NE(stderrText().find("whole number"), std::string::npos);
