@@ -12,6 +12,7 @@
 #include "game/levels/progress_data.hpp"
 #include "game/levels/settings_keys.hpp"
 #include "game/scene/block_art.hpp"
+#include "game/ui/popup_pause.hpp"
 #include "game/ui/popup_win.hpp"
 #include "tests/game/scene/play_fixture.hpp"
 
@@ -365,6 +366,49 @@ TEST(PlayFieldControls, ResetLocksEveryControlAndItsTaskOpensThemAll) {
   fx.field().ClearAllGrid();
   for (const GridContainer& row : fx.field().gridInGame)
     for (engine::GameObject* cell : row.grids) EXPECT_EQ(cell, nullptr);
+}
+
+}  // namespace
+}  // namespace klotski
+
+namespace klotski {
+namespace {
+
+TEST(PlayScreenControls, PauseOpensOverTheFieldAndContinueClosesIt) {
+  PlayFixture fx({testing::boardLevel(testing::kOpenBoard, 10)});
+  fx.openAndSettle();
+  auto tapAt = [&](engine::GameObject& element) {
+    float sx, sy;
+    PlayScreen::centreOf(element, sx, sy);
+    fx.input->pointerDown(0, sx, sy);
+    fx.clock->frames(1);
+    fx.input->pointerUp(0, sx, sy);
+    fx.clock->frames(1);
+  };
+  tapAt(fx.screen->controls[0]->gameObject());
+  ASSERT_TRUE(fx.screen->popupPause->IsShowing());
+  fx.clock->advance(0.3);
+  // The popup's dim layer takes the finger: no block under it moves.
+  fx.drag(0.5f, 0.5f, 1.5f, 0.5f);
+  EXPECT_TRUE(testing::near(fx.pos(3), 0, 0));
+  EXPECT_EQ(fx.gm->move, 0);
+  tapAt(fx.screen->resumeButton->gameObject());
+  EXPECT_FALSE(fx.screen->popupPause->IsShowing());
+  fx.clock->advance(0.3);
+  fx.drag(0.5f, 0.5f, 1.5f, 0.5f);
+  EXPECT_TRUE(testing::near(fx.pos(3), 1, 0));
+  EXPECT_EQ(fx.gm->move, 1);
+}
+
+TEST(PlayScreenControls, ControlsRefuseTapsWhileTheFieldEnters) {
+  PlayFixture fx({testing::boardLevel(testing::kOpenBoard, 10)});
+  ASSERT_TRUE(openLevel(*fx.screen, GAME_MODE_ID::CLASSIC, 1));
+  fx.clock->advance(0.5);
+  EXPECT_FALSE(tapControl(*fx.screen->controls[0]));
+  EXPECT_FALSE(fx.screen->popupPause->IsShowing());
+  fx.clock->advance(1.5);
+  EXPECT_TRUE(tapControl(*fx.screen->controls[0]));
+  EXPECT_TRUE(fx.screen->popupPause->IsShowing());
 }
 
 }  // namespace
