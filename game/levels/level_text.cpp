@@ -21,10 +21,6 @@ engine::JsonResult<LevelData> failure(std::string error) {
   return r;
 }
 
-}  // namespace
-
-namespace {
-
 // Reads a level text as a stream of JSON events straight into the block records: no document
 // tree is built, which keeps opening a level cheap. Same rules as the record reader: a missing
 // or null member keeps its zero value, a member of the wrong type is an error naming it,

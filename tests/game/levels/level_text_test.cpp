@@ -142,6 +142,40 @@ TEST(LevelText, UnusableTextsAreRejectedWithTheReason) {
   }
 }
 
+TEST(LevelText, DamagedTextsGiveEitherAUsableLevelOrAReason) {
+  const std::string good = writeLevelText(levelDataOfBoard(kBoard, "横刀立马", 81));
+  const std::string alphabet = "{}[]\":,0123456789.-eE tnfrua@AHNBx\\\xff";
+  std::uint64_t state = 12345;
+  auto next = [&state] {
+    state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+    return static_cast<std::size_t>(state >> 33);
+  };
+  int usable = 0;
+  for (int round = 0; round < 3000; ++round) {
+    std::string text = good;
+    for (int edits = 1 + static_cast<int>(next() % 4); edits > 0; --edits) {
+      std::size_t at = next() % text.size();
+      switch (next() % 3) {
+        case 0: text[at] = alphabet[next() % alphabet.size()]; break;
+        case 1: text.erase(at, 1 + next() % 8); break;
+        default: text.insert(at, 1, alphabet[next() % alphabet.size()]); break;
+      }
+      if (text.empty()) text = "{";
+    }
+    engine::JsonResult<LevelData> r = parseLevelText(text);
+    if (r) {
+      ++usable;
+      ASSERT_FALSE(r.value.blockInfors.empty()) << text;
+      EXPECT_EQ(r.value.blockInfors.front().charName, u'A') << text;
+      for (const BlockInfor& b : r.value.blockInfors) EXPECT_EQ(blockShapeError(b), "") << text;
+    } else {
+      EXPECT_FALSE(r.error.empty());
+      EXPECT_TRUE(r.value.blockInfors.empty()) << text;
+    }
+  }
+  EXPECT_GT(usable, 0);  // some edits (inside titles, positions) leave a usable level
+}
+
 TEST(LevelText, BoardOfBlocksRejectsBlocksOffTheBoardAndOverlaps) {
   LevelData data = levelDataOfBoard(kBoard, "t", 1);
   ASSERT_FALSE(data.blockInfors.empty());
