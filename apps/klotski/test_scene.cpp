@@ -161,13 +161,13 @@ TestScene& buildTestScene(engine::Scene& scene) {
   addWall(field, "Exit", 1, -1, 2, 1);
   field.findChild("Exit")->setTag("Exit");
 
-  struct Spec {
+  struct BlockDef {
     const char* name;
     int x, y, w, h;
     Color face;
     Color ink;
   };
-  const Spec specs[] = {
+  const BlockDef defs[] = {
       {"曹操", 1, 3, 2, 2, Color::rgb(0xb3261e), kGold},    {"张飞", 0, 3, 1, 2, Color::rgb(0x3d3f45), kGold},
       {"赵云", 3, 3, 1, 2, Color::rgb(0x5f7d95), kGold},    {"关羽", 1, 2, 2, 1, Color::rgb(0x2e6b4f), kGold},
       {"马超", 0, 1, 1, 2, Color::rgb(0x6a4c93), kGold},    {"黄忠", 3, 1, 1, 2, Color::rgb(0xa8742a), kGold},
@@ -175,7 +175,7 @@ TestScene& buildTestScene(engine::Scene& scene) {
       {"兵", 2, 1, 1, 1, Color::rgb(0xd2b079), kInk},       {"兵", 3, 0, 1, 1, Color::rgb(0xd2b079), kInk},
   };
   int i = 0;
-  for (const Spec& s : specs) {
+  for (const BlockDef& s : defs) {
     auto& b = field.addChild("Block_" + std::to_string(i));
     b.setLocalPosition(float(s.x), float(s.y));
     if (i == 0) b.setTag("Main Block");
