@@ -387,7 +387,7 @@ void deleteStale(const std::filesystem::path& folder, double maxDays, const char
 // --- producing messages ---
 
 void LoggerHelper::debugImpl(std::string_view message, bool isShowStack,
-                             const std::source_location& loc) {
+                             const LogCallerLocation& loc) {
   if (!gateOpen(LogLevel::DEBUG) || !DebugFilterStr().empty()) return;
   std::string text = " [DEBUG]: ";
   if (isShowStack) text += callerInfo(loc.function_name());
@@ -398,7 +398,7 @@ void LoggerHelper::debugImpl(std::string_view message, bool isShowStack,
 }
 
 void LoggerHelper::debugFilteredImpl(std::string_view filter, std::string_view message,
-                                     bool isShowStack, const std::source_location& loc) {
+                                     bool isShowStack, const LogCallerLocation& loc) {
   if (!gateOpen(LogLevel::DEBUG)) return;
   const std::string current = DebugFilterStr();
   if (!current.empty() && current != filter) return;
@@ -408,7 +408,7 @@ void LoggerHelper::debugFilteredImpl(std::string_view filter, std::string_view m
   Log(text, LogLevel::DEBUG);
 }
 
-void LoggerHelper::DebugStackFrame(std::string_view message, int idx, std::source_location loc) {
+void LoggerHelper::DebugStackFrame(std::string_view message, int idx, LogCallerLocation loc) {
   if (!gateOpen(LogLevel::DEBUG) || !DebugFilterStr().empty()) return;
   std::string frame;
   if (idx == 1) {
@@ -421,7 +421,7 @@ void LoggerHelper::DebugStackFrame(std::string_view message, int idx, std::sourc
   Log(" [DEBUG]: " + frame + " " + std::string(message), LogLevel::DEBUG);
 }
 
-void LoggerHelper::Info(std::string_view message, bool isShowStack, std::source_location loc) {
+void LoggerHelper::Info(std::string_view message, bool isShowStack, LogCallerLocation loc) {
   if (!gateOpen(LogLevel::INFO)) return;
   std::string text = " [INFO]: ";
   if (isShowStack) text += callerInfo(loc.function_name());
@@ -429,7 +429,7 @@ void LoggerHelper::Info(std::string_view message, bool isShowStack, std::source_
   Log(text, LogLevel::INFO);
 }
 
-void LoggerHelper::Warning(std::string_view message, bool isShowStack, std::source_location loc) {
+void LoggerHelper::Warning(std::string_view message, bool isShowStack, LogCallerLocation loc) {
   if (!gateOpen(LogLevel::WARNING)) return;
   std::string text = " [WARNING]: ";
   if (isShowStack) text += callerInfo(loc.function_name());

@@ -21,7 +21,10 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <version>
+#if defined(__cpp_lib_source_location)
 #include <source_location>
+#endif
 #include <string>
 #include <string_view>
 #include <vector>
@@ -30,6 +33,32 @@
 #include "game/util/log_writer.hpp"
 
 namespace klotski {
+
+// Where a logging call was made. Compilers whose library lacks LogCallerLocation (clang 14
+// with this standard library) get the plain function name, without its class.
+#if defined(__cpp_lib_source_location)
+using LogCallerLocation = LogCallerLocation;
+#else
+struct LogCallerLocation {
+  static constexpr LogCallerLocation current(const char* function = __builtin_FUNCTION(),
+                                             const char* file = __builtin_FILE(),
+                                             unsigned line = __builtin_LINE()) noexcept {
+    LogCallerLocation l;
+    l.function_ = function;
+    l.file_ = file;
+    l.line_ = line;
+    return l;
+  }
+  constexpr const char* function_name() const noexcept { return function_; }
+  constexpr const char* file_name() const noexcept { return file_; }
+  constexpr unsigned line() const noexcept { return line_; }
+
+ private:
+  const char* function_ = "";
+  const char* file_ = "";
+  unsigned line_ = 0;
+};
+#endif
 
 // The platform's log message kinds, as ProcessExceptionReport receives them.
 enum class PlatformLogType { Error, Assert, Warning, Log, Exception };
@@ -55,27 +84,27 @@ class LoggerHelper {
 
   // " [DEBUG]: " [caller] message " Index = " n. Only while DebugFilterStr is empty.
   static void Debug(std::string_view message,
-                    std::source_location loc = std::source_location::current()) {
+                    LogCallerLocation loc = LogCallerLocation::current()) {
     debugImpl(message, false, loc);
   }
   static void Debug(std::string_view message, std::same_as<bool> auto isShowStack,
                     const void* user = nullptr,
-                    std::source_location loc = std::source_location::current()) {
+                    LogCallerLocation loc = LogCallerLocation::current()) {
     (void)user;  // the caller's context object; lines do not show it
     debugImpl(message, isShowStack, loc);
   }
   // " [DEBUG]: " [caller] message, while DebugFilterStr is empty or equals filter.
   static void Debug(std::string_view filter, std::string_view message, bool isShowStack = false,
-                    std::source_location loc = std::source_location::current()) {
+                    LogCallerLocation loc = LogCallerLocation::current()) {
     debugFilteredImpl(filter, message, isShowStack, loc);
   }
   // " [DEBUG]: " "file.function(): " of frame idx (1 = the caller) " " message.
   static void DebugStackFrame(std::string_view message, int idx = 1,
-                              std::source_location loc = std::source_location::current());
+                              LogCallerLocation loc = LogCallerLocation::current());
   static void Info(std::string_view message, bool isShowStack = false,
-                   std::source_location loc = std::source_location::current());
+                   LogCallerLocation loc = LogCallerLocation::current());
   static void Warning(std::string_view message, bool isShowStack = false,
-                      std::source_location loc = std::source_location::current());
+                      LogCallerLocation loc = LogCallerLocation::current());
   // " [ERROR]: " message "\n" [stack]; queued for posting.
   static void Error(std::string_view message, bool isShowStack = false);
   // " [CRITICAL]: " message "\n" [stack]; queued for posting.
@@ -167,9 +196,9 @@ class LoggerHelper {
   static void UploadLogFile() {}
 
  private:
-  static void debugImpl(std::string_view message, bool isShowStack, const std::source_location& loc);
+  static void debugImpl(std::string_view message, bool isShowStack, const LogCallerLocation& loc);
   static void debugFilteredImpl(std::string_view filter, std::string_view message, bool isShowStack,
-                                const std::source_location& loc);
+                                const LogCallerLocation& loc);
   static void queuePostError(const std::string& line);
 };
 
