@@ -37,7 +37,7 @@ namespace klotski {
 // Where a logging call was made. Compilers whose library lacks LogCallerLocation (clang 14
 // with this standard library) get the plain function name, without its class.
 #if defined(__cpp_lib_source_location)
-using LogCallerLocation = LogCallerLocation;
+using LogCallerLocation = std::source_location;
 #else
 struct LogCallerLocation {
   static constexpr LogCallerLocation current(const char* function = __builtin_FUNCTION(),
