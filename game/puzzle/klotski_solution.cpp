@@ -59,54 +59,79 @@ struct klotskiSolution::Node {
   std::uint32_t parent = kNoParent;
 };
 
-// Open-addressing set of 64-bit keys with linear probing. Slots hold key ^ kFlip so that the
-// zero fill of a fresh table means "free" (kFlip itself is never a key).
+// Seen states. With mirror folding the set holds the smaller of a board's key and mirror key,
+// which answers "key or mirror key seen" with one entry per state. A key with a goal block is
+// its goal index (4 bits) and a 32-bit code, so each goal index has its own table of 32-bit
+// slots: half the bytes of whole keys, and the tables of a whole search stay in the core's
+// second-level cache. Keys of boards without goal block go to a table of whole keys.
 class klotskiSolution::SeenSet {
  public:
-  explicit SeenSet(unsigned bits) { allocate(bits); }
-
   // True when the key was not in the set.
   bool insert(std::int64_t key) {
-    const std::uint64_t stored = static_cast<std::uint64_t>(key) ^ kFlip;
-    std::size_t i = slotOf(stored);
-    for (;;) {
-      const std::uint64_t k = slots_[i];
-      if (k == stored) return false;
-      if (k == 0) break;
-      i = (i + 1) & mask_;
-    }
-    slots_[i] = stored;
-    if (++count_ * 2 > slots_.size()) grow();
-    return true;
+    const auto goal = static_cast<std::size_t>(key & 15);
+    if (goal == 15) return wide_.insert(static_cast<std::uint64_t>(key) ^ kFlip);
+    // Stored as code + 1 so that zero marks a free slot: a code of all ones would need eight
+    // 1x2 blocks, and a board has at most six.
+    return byGoal_[goal].insert(static_cast<std::uint32_t>(static_cast<std::uint64_t>(key) >> 4) + 1u);
   }
 
  private:
-  static constexpr std::uint64_t kFlip = 0x8000000000000000u;
+  static constexpr std::uint64_t kFlip = 0x8000000000000000u;  // never a key; keeps 0 free
 
-  std::size_t slotOf(std::uint64_t stored) const {
-    return static_cast<std::size_t>((stored * 0x9E3779B97F4A7C15u) >> shift_);
-  }
-  void allocate(unsigned bits) {
-    slots_.assign(std::size_t{1} << bits, 0);
-    mask_ = slots_.size() - 1;
-    shift_ = 64 - bits;
-  }
-  void grow() {
-    std::vector<std::uint64_t> old;
-    old.swap(slots_);
-    allocate(64 - shift_ + 1);
-    for (std::uint64_t k : old) {
-      if (k == 0) continue;
-      std::size_t i = slotOf(k);
-      while (slots_[i] != 0) i = (i + 1) & mask_;
-      slots_[i] = k;
+  // Linear probing, multiplicative hash, grown at half load.
+  template <class Slot>
+  class Table {
+   public:
+    bool insert(Slot stored) {
+      if (slots_.empty()) allocate(kFirstBits);
+      std::size_t i = slotOf(stored);
+      for (;;) {
+        const Slot k = slots_[i];
+        if (k == stored) return false;
+        if (k == 0) break;
+        i = (i + 1) & mask_;
+      }
+      slots_[i] = stored;
+      if (++count_ * 2 > slots_.size()) grow();
+      return true;
     }
-  }
 
-  std::vector<std::uint64_t> slots_;
-  std::size_t mask_ = 0;
-  unsigned shift_ = 0;
-  std::size_t count_ = 0;
+   private:
+    static constexpr unsigned kFirstBits = 10;
+    static constexpr unsigned kSlotBits = sizeof(Slot) * 8;
+
+    std::size_t slotOf(Slot stored) const {
+      if constexpr (sizeof(Slot) == 4) {
+        return static_cast<std::size_t>(static_cast<std::uint32_t>(stored * 0x9E3779B1u) >> shift_);
+      } else {
+        return static_cast<std::size_t>((stored * 0x9E3779B97F4A7C15u) >> shift_);
+      }
+    }
+    void allocate(unsigned bits) {
+      slots_.assign(std::size_t{1} << bits, 0);
+      mask_ = slots_.size() - 1;
+      shift_ = kSlotBits - bits;
+    }
+    void grow() {
+      std::vector<Slot> old;
+      old.swap(slots_);
+      allocate(kSlotBits - shift_ + 1);
+      for (Slot k : old) {
+        if (k == 0) continue;
+        std::size_t i = slotOf(k);
+        while (slots_[i] != 0) i = (i + 1) & mask_;
+        slots_[i] = k;
+      }
+    }
+
+    std::vector<Slot> slots_;
+    std::size_t mask_ = 0;
+    unsigned shift_ = 0;
+    std::size_t count_ = 0;
+  };
+
+  std::array<Table<std::uint32_t>, 15> byGoal_;
+  Table<std::uint64_t> wide_;
 };
 
 klotskiSolution::klotskiSolution() = default;
@@ -124,7 +149,10 @@ void klotskiSolution::init(std::string_view boardString, std::int32_t boardMoveM
   nodes_.clear();
   nodes_.reserve(std::size_t{1} << 14);
   head_ = 0;
-  seen_ = std::make_unique<SeenSet>(16);
+  seen_ = std::make_unique<SeenSet>();
+  pruneTurns_ = emptyCount > 2 && moveMode == RIGHT_ANGLE_TURN;
+  slid_.assign(pruneTurns_ ? slidIndex(2, 0, 0, 0, 0) : 0, 0);
+  slidGeneration_ = 0;
   initBoard = klotskiShare::gEasyBoard(boardString);
   ready_ = true;
 }
@@ -138,10 +166,34 @@ bool klotskiSolution::reachGoal(const Work& board) {
 
 std::int32_t klotskiSolution::statePropose(const Work& work) {
   const std::int64_t key = makeKey(work.packed, work.goal);
-  if (!seen_->insert(key)) return 0;
-  if (SKIP_MIRROR_STATE) seen_->insert(makeKey(mirrorRows(work.packed), mirrorGoal(work.goal)));
+  const std::int64_t seenKey =
+      SKIP_MIRROR_STATE ? std::min(key, makeKey(mirrorRows(work.packed), mirrorGoal(work.goal))) : key;
+  if (!seen_->insert(seenKey)) return 0;
   nodes_.push_back(Node{work, key, parent_});
   return 1;
+}
+
+// A turn slide already worked through while expanding this board, from the same block position
+// and empty cell with at least as many turns left, proposes nothing that was not proposed
+// before; skipping it keeps the order of first proposals and keeps boards with many empty cells
+// from an explosion of turn paths. (With two empty cells a move makes at most two turns and
+// there is nothing worth skipping.)
+std::size_t klotskiSolution::slidIndex(int kind, int direction, int value, int topLeft, int emptyCell) {
+  return static_cast<std::size_t>((((kind * 2 + direction) * 29 + value) * kCells + topLeft) * kCells + emptyCell);
+}
+
+bool klotskiSolution::alreadySlid(int kind, int direction, int value, int topLeft, int emptyCell, int maxMove) const {
+  if (!pruneTurns_) return false;
+  const std::uint32_t entry = slid_[slidIndex(kind, direction, value, topLeft, emptyCell)];
+  return (entry >> 8) == slidGeneration_ && static_cast<int>(entry & 0xFF) <= maxMove;
+}
+
+void klotskiSolution::noteSlid(int kind, int direction, int value, int topLeft, int emptyCell, int maxMove) {
+  if (!pruneTurns_) return;
+  std::uint32_t& entry = slid_[slidIndex(kind, direction, value, topLeft, emptyCell)];
+  if ((entry >> 8) != slidGeneration_ || static_cast<int>(entry & 0xFF) > maxMove) {
+    entry = slidGeneration_ << 8 | static_cast<std::uint32_t>(maxMove);
+  }
 }
 
 std::int32_t klotskiSolution::slideVertical(const Work& given, int emptyX, int emptyY, int directionY, int maxMove) {
@@ -157,6 +209,9 @@ std::int32_t klotskiSolution::slideVertical(const Work& given, int emptyX, int e
   const int left = emptyX - c;
   const int right = left + w - 1;
   int farY = emptyY + directionY * h;
+  const int startTopLeft = left + kCols * (directionY < 0 ? farY : neighbourY);
+  const int startEmpty = emptyX + kCols * emptyY;
+  if (alreadySlid(0, directionY < 0 ? 0 : 1, v, startTopLeft, startEmpty, maxMove)) return 0;
 
   Work work;
   bool copied = false;
@@ -193,6 +248,7 @@ std::int32_t klotskiSolution::slideVertical(const Work& given, int emptyX, int e
       break;
     }
   }
+  noteSlid(0, directionY < 0 ? 0 : 1, v, startTopLeft, startEmpty, maxMove);
   return sum;
 }
 
@@ -209,6 +265,9 @@ std::int32_t klotskiSolution::slideHorizontal(const Work& given, int emptyX, int
   const int top = emptyY - c;
   const int bottom = top + h - 1;
   int farX = emptyX + directionX * w;
+  const int startTopLeft = (directionX < 0 ? farX : neighbourX) + kCols * top;
+  const int startEmpty = emptyX + kCols * emptyY;
+  if (alreadySlid(1, directionX < 0 ? 0 : 1, v, startTopLeft, startEmpty, maxMove)) return 0;
 
   Work work;
   bool copied = false;
@@ -245,12 +304,17 @@ std::int32_t klotskiSolution::slideHorizontal(const Work& given, int emptyX, int
       break;
     }
   }
+  noteSlid(1, directionX < 0 ? 0 : 1, v, startTopLeft, startEmpty, maxMove);
   return sum;
 }
 
 std::int32_t klotskiSolution::expandNode(std::uint32_t index) {
   parent_ = index;
   const Work board = nodes_[index].work;  // nodes_ grows while the board is expanded
+  if (pruneTurns_ && ++slidGeneration_ == (1u << 24)) {
+    slidGeneration_ = 1;
+    std::fill(slid_.begin(), slid_.end(), 0);
+  }
   std::int32_t sum = 0;
   int visited = 0;
   for (int x = 0; x < kCols; ++x) {
@@ -292,6 +356,7 @@ void klotskiSolution::getAnswerList(std::uint32_t index, std::vector<std::int64_
 void klotskiSolution::release() {
   std::vector<Node>().swap(nodes_);
   seen_.reset();
+  std::vector<std::uint32_t>().swap(slid_);
   head_ = 0;
   ready_ = false;
 }

@@ -66,12 +66,20 @@ class klotskiSolution {
   std::int32_t statePropose(const Work& work);
   std::int32_t slideVertical(const Work& given, int emptyX, int emptyY, int directionY, int maxMove);
   std::int32_t slideHorizontal(const Work& given, int emptyX, int emptyY, int directionX, int maxMove);
+  static std::size_t slidIndex(int kind, int direction, int value, int topLeft, int emptyCell);
+  bool alreadySlid(int kind, int direction, int value, int topLeft, int emptyCell, int maxMove) const;
+  void noteSlid(int kind, int direction, int value, int topLeft, int emptyCell, int maxMove);
   void getAnswerList(std::uint32_t index, std::vector<std::int64_t>& list) const;
   void release();
 
   std::vector<Node> nodes_;  // every queued board; the queue is [head_, end)
   std::size_t head_ = 0;
-  std::unique_ptr<SeenSet> seen_;  // every seen key and mirror key
+  std::unique_ptr<SeenSet> seen_;  // seen states
+  // Turn slides worked through while expanding the current board: expansion number << 8 | the
+  // fewest turns made before one started.
+  std::vector<std::uint32_t> slid_;
+  std::uint32_t slidGeneration_ = 0;
+  bool pruneTurns_ = false;
   std::uint32_t parent_ = 0;  // node being expanded
   bool ready_ = false;
 };
