@@ -35,7 +35,8 @@
 
 namespace engine {
 
-using Json = nlohmann::json;
+// Insertion-ordered, so records are written with their members in field order.
+using Json = nlohmann::ordered_json;
 
 template <class T>
 struct JsonResult {

@@ -31,10 +31,10 @@ TEST(ProgressData, StoredFormIsCompactWithTheFieldNames) {
   p.levelState = 2;
   p.movestep = 7;
   EXPECT_EQ(writeProgressData(p),
-            R"({"GameId":0,"GameMode":"GameMode_CLASSIC","blocksInGameToSave":{"blocks":[{"blockMain":true,)"
-            R"("blockStyle":4,"charName":"A","height":2,"horizontalIndex":0,"isHitSpecial":false,)"
-            R"("localPosition":{"x":1.0,"y":3.0,"z":0.0},"verticalIndex":0,"width":2}]},"currentScore":0,)"
-            R"("levelState":2,"listStartPosition":[{"x":1.5,"y":3.0,"z":0.0}],"movestep":7})");
+            R"({"blocksInGameToSave":{"blocks":[{"charName":"A","blockStyle":4,"width":2,"height":2,)"
+            R"("blockMain":true,"isHitSpecial":false,"verticalIndex":0,"horizontalIndex":0,)"
+            R"("localPosition":{"x":1.0,"y":3.0,"z":0.0}}]},"listStartPosition":[{"x":1.5,"y":3.0,"z":0.0}],)"
+            R"("currentScore":0,"GameMode":"GameMode_CLASSIC","GameId":0,"levelState":2,"movestep":7})");
 }
 
 TEST(ProgressData, RoundTripsThroughTheStore) {
