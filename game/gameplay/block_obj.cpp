@@ -137,6 +137,11 @@ void BlockObj::onPointerUp(const engine::PointerEvent&) {
     } else {
       o.setLocalPosition(mPPos);
     }
+  } else if (isDowned && body_ && body_->isDynamic()) {
+    // Held when play stopped accepting input (dimmed by a hint, a reset): a dynamic body left
+    // with its last velocity would drift on through the field.
+    body_->setKind(engine::BodyKind::Kinematic);
+    body_->setVelocity(0, 0);
   }
   releaseHeld();
   if (wonOnRelease && PlayingManager::instance && !PlayingManager::instance->isWinGame) PlayingManager::instance->WinGame();

@@ -108,7 +108,7 @@ BlockObj* PlayingManager::take(int templateIndex, bool reusePooled) {
 
 BlockObj* PlayingManager::GetBlockObj(std::int32_t width, std::int32_t height, bool blockSpecialType,
                                       bool isHitSpecialIn, std::int32_t /*verticalIndex*/,
-                                      std::int32_t /*horizontalIndex*/, bool isHintBlock) {
+                                      std::int32_t /*horizontalIndex*/, bool /*isHintBlock*/) {
   std::int32_t c = GetBlockType(width, height, blockSpecialType);
   int templateIndex = kSingleTemplate;
   bool reuse = true;
@@ -124,11 +124,10 @@ BlockObj* PlayingManager::GetBlockObj(std::int32_t width, std::int32_t height, b
       break;
     }
     if (!handedOut) {
-      // Every general is on the field already: a fresh block of the same shape with the first
-      // general's artwork (as the hint shadow uses), never a pooled one that may be in use.
+      // Every general is on the field already: a fresh block of the same shape with the artwork
+      // the hint shadow uses (templates 1 and 6), for hint shadows and field blocks alike.
       reuse = false;
       templateIndex = c == 1 ? 1 : 6;
-      (void)isHintBlock;
     }
   } else if (c == 3) {
     templateIndex = kMainTemplate;
@@ -152,7 +151,7 @@ void PlayingManager::PlayGame(float waitTime) {
   if (boosters()) boosters()->IsMoveBeginGame(false);
   // A second call before the first set-up has run schedules a second set-up; callers open a
   // level once per screen visit.
-  setUpTask_ = invoke(waitTime, [this] { setUpLevel(); });
+  invoke(waitTime, [this] { setUpLevel(); });
 }
 
 void PlayingManager::setUpLevel() {
@@ -214,7 +213,7 @@ void PlayingManager::Reset(bool move) {
   std::size_t n = enteringCount_ ? enteringCount_ : blockObjsInGame.size();
   enteringCount_ = 0;
   double delay = double(n) * BlockObj::kEntryDelayStep + BlockObj::kEntryDuration;
-  resetTask_ = invoke(delay, [this] {
+  invoke(delay, [this] {
     if (boosters()) boosters()->IsMoveBeginGame(true);
     VisibleButton(true);
     engine::InputGate::of(scene()).enableTouch();

@@ -113,8 +113,6 @@ class PlayingManager : public MonoHandler {
   BlockObj* take(int templateIndex, bool reusePooled);
 
   std::array<std::array<engine::Vec3, kRows>, kColumns> mGridPos{};
-  engine::TaskHandle setUpTask_;
-  engine::TaskHandle resetTask_;
   std::size_t enteringCount_ = 0;  // blocks of the level a set-up is laying out
 };
 

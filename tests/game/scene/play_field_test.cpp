@@ -413,3 +413,33 @@ TEST(PlayScreenControls, ControlsRefuseTapsWhileTheFieldEnters) {
 
 }  // namespace
 }  // namespace klotski
+
+namespace klotski {
+namespace {
+
+TEST(PlayFieldDrag, ABlockDimmedWhileHeldStopsAndCountsNothing) {
+  PlayFixture fx({testing::boardLevel(testing::kOpenBoard, 10)});
+  fx.openAndSettle();
+  BlockObj& p = fx.block(3);
+  fx.down(0.5f, 0.5f);
+  fx.clock->frames(1);
+  for (int f = 1; f <= 10; ++f) {  // moving at 3 cells a second
+    fx.moveTo(0.5f + 0.05f * float(f), 0.5f);
+    fx.clock->frames(1);
+  }
+  p.fadeObj->setActive(true);  // as a hint dims it, mid-drag
+  fx.clock->frames(3);
+  fx.up();
+  fx.clock->frames(2);
+  EXPECT_TRUE(p.body()->isKinematic());
+  EXPECT_EQ(p.body()->velocityX(), 0.0f);
+  engine::Vec3 at = fx.pos(3);
+  fx.clock->advance(0.5);
+  EXPECT_EQ(fx.pos(3), at);  // no drift
+  EXPECT_EQ(fx.gm->move, 0);
+  EXPECT_FALSE(BlockObj::islocking);
+  EXPECT_EQ(p.savePosition, at);
+}
+
+}  // namespace
+}  // namespace klotski
