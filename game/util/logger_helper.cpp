@@ -351,7 +351,7 @@ void postErrorLine(const std::string& line, Clock::time_point deadline) {
     if (url.empty()) return;  // no report address: nothing is posted
     body = "ptid=" + s.ptid + "&msg=" + escape(s.contextInfo + "\n") + escape(line) +
            "&tp=0&appVer=" + s.appver + "&device=" + s.deviceModel + ";o:" + s.operatingSystem +
-           ";g:" + s.graphicsDeviceName + ";m:" + std::to_string(s.systemMemorySize) +
+           ";g:" + s.graphicsDeviceName + std::string(";m:") + std::to_string(s.systemMemorySize) +
            "&userid=" + s.userid;
   }
   if (Clock::now() > deadline) return;
@@ -374,7 +374,7 @@ void deleteStale(const std::filesystem::path& folder, double maxDays, const char
       fs::remove(entry.path());
       if (logLabel) {
         engine::log::debug(std::string(logLabel) + entry.path().string() +
-                           " TotalDays:" + std::to_string(days));
+                           std::string(" TotalDays:") + std::to_string(days));
       }
     }
   } catch (const std::exception& e) {

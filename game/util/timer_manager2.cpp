@@ -3,6 +3,7 @@
 #include <cxxabi.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <exception>
 #include <mutex>
@@ -65,7 +66,12 @@ std::string errorText(std::exception_ptr e) {
   }
 }
 
-std::string two(std::int64_t v) { return (v < 10 ? "0" : "") + std::to_string(v); }
+// With a leading "0" below 10.
+std::string two(std::int64_t v) {
+  char buf[24];
+  std::snprintf(buf, sizeof buf, "%02lld", static_cast<long long>(v));
+  return buf;
+}
 
 }  // namespace
 
@@ -182,7 +188,7 @@ std::string TimerManager2::timerlistinfo() {
   std::lock_guard lock(s.m_queueLock);
   std::string out;
   for (const auto& record : s.m_queue.Values()) {
-    out += "\n time: " + std::to_string(record->m_nInterval);
+    out += std::string("\n time: ") + std::to_string(record->m_nInterval);
     out += "\n   actionName: " + (record->HasAction() ? record->Action().methodName() : std::string("null"));
     out += "   \nDeclaringType: " + record->Action().declaringType();
   }

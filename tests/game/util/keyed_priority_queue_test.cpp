@@ -26,13 +26,13 @@ TEST(KeyedPriorityQueueTest, DequeueOrderSurvivesReplacementAndMiddleRemovals) {
         case 0:
         case 1: {  // add or replace
           const int p = static_cast<int>(rng() % 100);  // many equal priorities
-          q.Enqueue(key, "v" + std::to_string(key), p);
+          q.Enqueue(key, std::string("v") + std::to_string(key), p);
           live[key] = p;
           break;
         }
         case 2: {  // remove wherever it sits
           const std::string got = q.Remove(key);
-          EXPECT_EQ(got, live.count(key) ? "v" + std::to_string(key) : "");
+          EXPECT_EQ(got, live.count(key) ? std::string("v") + std::to_string(key) : "");
           live.erase(key);
           break;
         }
@@ -112,7 +112,7 @@ TEST(KeyedPriorityQueueTest, KeysAndValuesAreInHeapOrder) {
 TEST(KeyedPriorityQueueTest, FindByPriorityLooksOnlyAtEntriesDueByThen) {
   Queue q;
   const std::vector<std::pair<int, int>> entries = {{1, 10}, {2, 20}, {3, 30}, {4, 40}, {5, 15}, {6, 25}};
-  for (auto [k, p] : entries) q.Enqueue(k, "v" + std::to_string(p), p);
+  for (auto [k, p] : entries) q.Enqueue(k, std::string("v") + std::to_string(p), p);
   std::vector<std::string> visited;
   const auto record = [&](const std::string& v) {
     visited.push_back(v);

@@ -23,6 +23,14 @@
 namespace klotski {
 namespace {
 
+// Joins the parts' texts (stream-built: gcc 12 at -O3 warns falsely on chains of string +).
+template <class... Parts>
+std::string cat(const Parts&... parts) {
+  std::ostringstream out;
+  (out << ... << parts);
+  return out.str();
+}
+
 struct Seen {
   std::string line;
   LogLevel level;
@@ -92,7 +100,7 @@ TEST_F(LoggerHelperTest, DebugFilterAdmitsOnlyTheFilteredCallsWithItsText) {
   const auto all = texts();
   ASSERT_EQ(all.size(), 3u);
   EXPECT_EQ(all[1], " [DEBUG]: click");
-  EXPECT_EQ(all[2], " [DEBUG]: plain Index = " + std::to_string(before + 1));
+  EXPECT_EQ(all[2], std::string(" [DEBUG]: plain Index = ") + std::to_string(before + 1));
   EXPECT_EQ(LoggerHelper::index(), before + 1) << "only unfiltered lines are numbered";
 }
 
@@ -211,7 +219,7 @@ TEST_F(LoggerHelperTest, OnScreenListsKeepTheLatest2000Lines) {
   LoggerHelper::ShowLogLocal = true;
   LoggerHelper::Warning("not kept");
   LoggerHelper::Error("red");
-  for (int i = 1; i <= 2000; ++i) LoggerHelper::Info("n" + std::to_string(i));
+  for (int i = 1; i <= 2000; ++i) LoggerHelper::Info(cat("n", i));
   const auto all = LoggerHelper::localShowLog();
   ASSERT_EQ(all.size(), 2000u);
   EXPECT_TRUE(all.front().ends_with(" [INFO]: n1")) << "the 2001st line pushed the error out";
@@ -242,7 +250,7 @@ TEST_F(LoggerHelperTest, WriterFileGetsEveryLineFromSeveralThreads) {
   std::vector<std::thread> threads;
   for (int t = 0; t < kThreads; ++t) {
     threads.emplace_back([t] {
-      for (int i = 0; i < kLines; ++i) LoggerHelper::Info("t" + std::to_string(t) + "-" + std::to_string(i));
+      for (int i = 0; i < kLines; ++i) LoggerHelper::Info(cat("t", t, "-", i));
     });
   }
   for (auto& th : threads) th.join();
@@ -256,7 +264,7 @@ TEST_F(LoggerHelperTest, WriterFileGetsEveryLineFromSeveralThreads) {
   std::set<std::string> got;
   for (size_t i = 1; i < lines.size(); ++i) got.insert(lines[i].substr(lines[i].find(" [INFO]: ") + 9));
   for (int t = 0; t < kThreads; ++t)
-    for (int i = 0; i < kLines; ++i) EXPECT_TRUE(got.count("t" + std::to_string(t) + "-" + std::to_string(i)));
+    for (int i = 0; i < kLines; ++i) EXPECT_TRUE(got.count(std::string("t") + std::to_string(t) + std::string("-") + std::to_string(i)));
 
   // A released writer takes no more lines.
   LoggerHelper::Info("late");
@@ -335,7 +343,7 @@ class ReportServer {
     server_.stop();
     thread_.join();
   }
-  std::string url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/int_error_inside.php"; }
+  std::string url() const { return std::string("http://127.0.0.1:") + std::to_string(port_) + "/int_error_inside.php"; }
   std::vector<httplib::Request> requests() {
     std::lock_guard lock(mutex_);
     return requests_;
@@ -370,7 +378,7 @@ TEST_F(LoggerHelperTest, PosterSendsTheFormWithItsExactLayout) {
   const std::string sysLine = lines[3].line;
   const std::string device = LoggerHelper::deviceModel() + ";o:" + LoggerHelper::operatingSystem() +
                              ";g:" + LoggerHelper::graphicsDeviceName() +
-                             ";m:" + std::to_string(LoggerHelper::systemMemorySize());
+                             std::string(";m:") + std::to_string(LoggerHelper::systemMemorySize());
   EXPECT_EQ(reqs[0].body, "ptid=7&msg=ctx%0A" + formEscape(errorLine) + "&tp=0&appVer=1.0.1&device=" +
                               device + "&userid=u42");
   EXPECT_EQ(reqs[0].get_header_value("Content-Type"), "application/x-www-form-urlencoded");
@@ -392,7 +400,7 @@ TEST_F(LoggerHelperTest, DisposeDeliversEveryQueuedLineFromSeveralThreads) {
   std::vector<std::thread> threads;
   for (int t = 0; t < 3; ++t)
     threads.emplace_back([t] {
-      for (int i = 0; i < 10; ++i) LoggerHelper::Error("e" + std::to_string(t * 10 + i));
+      for (int i = 0; i < 10; ++i) LoggerHelper::Error(std::string("e") + std::to_string(t * 10 + i));
     });
   for (auto& th : threads) th.join();
   LoggerHelper::Dispose();

@@ -42,15 +42,15 @@ class TimeCtrlTest : public ::testing::Test {
 
 TEST_F(TimeCtrlTest, CountdownRunsEveryHandlerWithWholeSecondsLeftThenCompletes) {
   const double id = tc().SetCountDown(
-      2, [this](double tid) { log("done " + std::to_string(static_cast<int>(tid))); },
-      [this](double, std::int64_t left) { log("left " + std::to_string(left)); });
+      2, [this](double tid) { log(std::string("done ") + std::to_string(static_cast<int>(tid))); },
+      [this](double, std::int64_t left) { log(std::string("left ") + std::to_string(left)); });
   EXPECT_EQ(id, 1);
   for (int i = 0; i < 30; ++i) step(100);
   EXPECT_EQ(events_, (std::vector<std::string>{"1000 left 1", "2000 left 0", "2100 done 1"}));
 }
 
 TEST_F(TimeCtrlTest, EverySecondByTimeRunsOnEveryThirdCheck) {
-  tc().SetEverySecondByTime([this](double, std::int64_t left) { log("tick " + std::to_string(left)); }, 3);
+  tc().SetEverySecondByTime([this](double, std::int64_t left) { log(std::string("tick ") + std::to_string(left)); }, 3);
   tc().SetEverySecond([this](double, std::int64_t) { log("each"); });
   for (int i = 0; i < 7; ++i) step(1000);
   const std::vector<std::string> expected = {"1000 each", "2000 each", "3000 tick 0", "3000 each",
@@ -63,7 +63,7 @@ TEST_F(TimeCtrlTest, MillisecondAndMinuteHandlers) {
   tc().SetEveryMsByTime([this](double, std::int64_t) { log("ms"); }, 250);
   tc().SetEveryMinute([this](double, std::int64_t) { log("min"); });
   tc().SetCountDownMs(300, [this](double) { log("cd"); }, [this](double, std::int64_t left) {
-    log("cdleft " + std::to_string(left));
+    log(std::string("cdleft ") + std::to_string(left));
   });
   step(100);
   step(100);
