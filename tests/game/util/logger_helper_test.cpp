@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -272,6 +273,37 @@ TEST_F(LoggerHelperTest, WriterFileGetsEveryLineFromSeveralThreads) {
   std::ifstream again(dir.path() / "log" / "log_1.txt");
   std::string all((std::istreambuf_iterator<char>(again)), std::istreambuf_iterator<char>());
   EXPECT_EQ(all.find("late"), std::string::npos);
+}
+
+TEST_F(LoggerHelperTest, ReplacingTheWriterWhileThreadsLogKeepsEveryAcceptedLineWhole) {
+  test::TempDir dir;
+  LogWriter::SetLocalPathSource([&] { return dir.str(); });
+  engine::LogCapture quiet;
+  std::atomic<bool> stop{false};
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 3; ++t)
+    threads.emplace_back([&, t] {
+      for (int i = 0; !stop; ++i) LoggerHelper::Info(cat("w", t, "-", i, "-end"));
+    });
+  for (int k = 0; k < 5; ++k) {
+    LoggerHelper::SetLogWriter(std::make_shared<LogWriter>("log", cat("swap_", k, ".txt"), LogWriter::FileMode::Create));
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  stop = true;
+  for (auto& th : threads) th.join();
+  LoggerHelper::Release();
+  std::size_t total = 0;
+  for (int k = 0; k < 5; ++k) {
+    std::ifstream in(dir.path() / "log" / cat("swap_", k, ".txt"));
+    std::string l;
+    ASSERT_TRUE(std::getline(in, l));
+    EXPECT_EQ(l, "start.....");
+    for (; std::getline(in, l); ++total) {
+      ASSERT_NE(l.find(" [INFO]: w"), std::string::npos) << l;
+      EXPECT_TRUE(l.ends_with("-end")) << "a line is never cut or mixed: " << l;
+    }
+  }
+  EXPECT_GT(total, 0u);
 }
 
 TEST_F(LoggerHelperTest, WriterEchoesToTheHostLogByLevel) {
