@@ -20,8 +20,9 @@ void dequeueEnqueue(benchmark::State& state, MakeKey makeKey) {
   KeyedPriorityQueue<Key, std::uint64_t, std::uint64_t> q;
   std::mt19937_64 rng(7);
   std::vector<Key> keys;
-  for (int i = 0; i < kLive; ++i) keys.push_back(makeKey(i));
-  for (int i = 0; i < kLive; ++i) q.Enqueue(keys[i], static_cast<std::uint64_t>(i), rng() % 100'000);
+  const int live = static_cast<int>(state.range(0));
+  for (int i = 0; i < live; ++i) keys.push_back(makeKey(i));
+  for (int i = 0; i < live; ++i) q.Enqueue(keys[i], static_cast<std::uint64_t>(i), rng() % 100'000);
   std::uint64_t now = 0;
   for (auto _ : state) {
     // The due timer leaves and comes back one period later.
@@ -38,10 +39,11 @@ void removeEnqueue(benchmark::State& state, MakeKey makeKey) {
   KeyedPriorityQueue<Key, std::uint64_t, std::uint64_t> q;
   std::mt19937_64 rng(11);
   std::vector<Key> keys;
-  for (int i = 0; i < kLive; ++i) keys.push_back(makeKey(i));
-  for (int i = 0; i < kLive; ++i) q.Enqueue(keys[i], static_cast<std::uint64_t>(i), rng() % 100'000);
+  const int live = static_cast<int>(state.range(0));
+  for (int i = 0; i < live; ++i) keys.push_back(makeKey(i));
+  for (int i = 0; i < live; ++i) q.Enqueue(keys[i], static_cast<std::uint64_t>(i), rng() % 100'000);
   std::vector<std::uint32_t> order(1 << 16);
-  for (auto& o : order) o = static_cast<std::uint32_t>(rng() % kLive);
+  for (auto& o : order) o = static_cast<std::uint32_t>(rng() % static_cast<std::uint64_t>(live));
   std::size_t n = 0;
   for (auto _ : state) {
     // A timer anywhere in the heap is deleted, then added again with a new due tick.
@@ -56,7 +58,7 @@ std::uint64_t intKey(int i) { return static_cast<std::uint64_t>(i) * 2654435761u
 
 TimerHandlerKey handlerKey(int i) {
   // What TimerManager2 keys by: a target object and a method's identity text.
-  static std::vector<int> targets(kLive);
+  static std::vector<int> targets(100'000);
   return TimerHandlerKey{&targets[static_cast<std::size_t>(i)], "n:onTimer"};
 }
 
@@ -68,8 +70,9 @@ void dequeueEnqueueHandler(benchmark::State& state, MakeKey makeKey) {
   KeyedPriorityQueue<TimerHandlerKey, std::uint64_t, std::uint64_t, std::less<std::uint64_t>, TimerHandlerKeyHash> q;
   std::mt19937_64 rng(7);
   std::vector<TimerHandlerKey> keys;
-  for (int i = 0; i < kLive; ++i) keys.push_back(makeKey(i));
-  for (int i = 0; i < kLive; ++i) q.Enqueue(keys[i], static_cast<std::uint64_t>(i), rng() % 100'000);
+  const int live = static_cast<int>(state.range(0));
+  for (int i = 0; i < live; ++i) keys.push_back(makeKey(i));
+  for (int i = 0; i < live; ++i) q.Enqueue(keys[i], static_cast<std::uint64_t>(i), rng() % 100'000);
   std::uint64_t now = 0;
   for (auto _ : state) {
     const std::uint64_t v = q.Dequeue();
@@ -100,9 +103,10 @@ void BM_TimerManagerTick(benchmark::State& state) {
   TimerManager2::SetStopwatchSource(nullptr);
 }
 
-BENCHMARK(BM_DequeueEnqueue_IntKey)->Iterations(1'000'000);
-BENCHMARK(BM_RemoveEnqueue_IntKey)->Iterations(1'000'000);
-BENCHMARK(BM_DequeueEnqueue_HandlerKey)->Iterations(1'000'000);
+// Live entries: 10,000 is the figure asked for; 1,000 and 100,000 show the growth with log n.
+BENCHMARK(BM_DequeueEnqueue_IntKey)->Iterations(1'000'000)->Arg(1'000)->Arg(kLive)->Arg(100'000);
+BENCHMARK(BM_RemoveEnqueue_IntKey)->Iterations(1'000'000)->Arg(1'000)->Arg(kLive)->Arg(100'000);
+BENCHMARK(BM_DequeueEnqueue_HandlerKey)->Iterations(1'000'000)->Arg(kLive);
 BENCHMARK(BM_TimerManagerTick)->Iterations(100'000);
 
 }  // namespace

@@ -13,9 +13,10 @@
 // value-initialised V (null for pointers). FirstElementChanged is called whenever the head value
 // changes.
 //
-// The key's heap index is found through the key's slot: map (key -> slot) and position (slot ->
-// heap index). A node carries its slot, so moving a node inside the heap updates its index with
-// one plain write instead of a hash-map update; only Enqueue and Remove hash the key.
+// The key's heap index is found through the key's slot: map (key -> slot), position (slot ->
+// heap index) and slotKey (slot -> key). A heap node carries its slot instead of its key, so
+// moving a node inside the heap moves no key and updates its index with one plain write; only
+// Enqueue, Dequeue and Remove hash the key.
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -36,10 +37,9 @@ template <class K, class V, class P, class Compare = std::less<P>, class Hash = 
 class KeyedPriorityQueue {
  public:
   struct HeapNode {
-    K Key{};
     V Value{};
     P Priority{};
-    std::uint32_t slot = 0;
+    std::uint32_t slot = 0;  // the key's slot
   };
   using HeadChanged = std::function<void(const KeyedPriorityQueueHeadChangedEventArgs<V>&)>;
 
@@ -57,9 +57,9 @@ class KeyedPriorityQueue {
     V oldHead = size > 0 ? heap[1].Value : V{};
     ++size;
     if (size == heap.size()) heap.push_back(placeHolder);
-    const std::uint32_t slot = newSlot();
+    const std::uint32_t slot = newSlot(key);
     map.emplace(key, slot);
-    heap[size] = HeapNode{key, std::move(value), std::move(priority), slot};
+    heap[size] = HeapNode{std::move(value), std::move(priority), slot};
     position[slot] = size;
     siftUp(size);
     raiseIfChanged(oldHead, heap[1].Value);
@@ -68,8 +68,7 @@ class KeyedPriorityQueue {
   V Dequeue() {
     if (size == 0) return V{};
     V result = std::move(heap[1].Value);
-    map.erase(heap[1].Key);
-    freeSlots.push_back(heap[1].slot);
+    releaseSlot(heap[1].slot);
     if (size > 1) heap[1] = std::move(heap[size]);
     heap[size] = placeHolder;
     --size;
@@ -102,8 +101,7 @@ class KeyedPriorityQueue {
       if (i > 1 && IsHigher(heap[i].Priority, heap[i / 2].Priority)) siftUp(i);
       else Heapify(i);
     }
-    map.erase(it);
-    freeSlots.push_back(slot);
+    releaseSlot(slot);
     raiseIfChanged(oldHead, size > 0 ? heap[1].Value : V{});
     return result;
   }
@@ -120,6 +118,7 @@ class KeyedPriorityQueue {
     heap.push_back(placeHolder);
     map.clear();
     position.clear();
+    slotKey.clear();
     freeSlots.clear();
     size = 0;
   }
@@ -130,7 +129,7 @@ class KeyedPriorityQueue {
   std::vector<K> Keys() const {
     std::vector<K> out;
     out.reserve(size);
-    for (std::size_t i = 1; i <= size; ++i) out.push_back(heap[i].Key);
+    for (std::size_t i = 1; i <= size; ++i) out.push_back(slotKey[heap[i].slot]);
     return out;
   }
   std::vector<V> Values() const {
@@ -172,18 +171,26 @@ class KeyedPriorityQueue {
   Compare priorityComparer;
   boost::unordered_flat_map<K, std::uint32_t, Hash> map;  // key -> slot
   std::vector<std::size_t> position;                      // slot -> heap index
+  std::vector<K> slotKey;                                 // slot -> key
   std::vector<std::uint32_t> freeSlots;
   std::size_t size = 0;
 
  private:
-  std::uint32_t newSlot() {
+  std::uint32_t newSlot(const K& key) {
     if (!freeSlots.empty()) {
       const std::uint32_t s = freeSlots.back();
       freeSlots.pop_back();
+      slotKey[s] = key;
       return s;
     }
     position.push_back(0);
+    slotKey.push_back(key);
     return static_cast<std::uint32_t>(position.size() - 1);
+  }
+  void releaseSlot(std::uint32_t slot) {
+    map.erase(slotKey[slot]);
+    slotKey[slot] = K{};  // lets go of what the key holds
+    freeSlots.push_back(slot);
   }
   // Sift up: while the node is higher than (<=) its parent, the parent moves down.
   void siftUp(std::size_t i) {
