@@ -443,3 +443,82 @@ TEST(PlayFieldDrag, ABlockDimmedWhileHeldStopsAndCountsNothing) {
 
 }  // namespace
 }  // namespace klotski
+
+namespace klotski {
+namespace {
+
+TEST(PlayFieldDrag, AHeldBlockFollowsTheFingerOneToOne) {
+  for (float cellsPerSecond : {0.5f, 2.0f, 6.0f}) {
+    PlayFixture fx({testing::boardLevel(testing::kOpenBoard, 10)});
+    fx.openAndSettle();
+    // P from (0, 0) up column 0 to (0, 2): the finger holds it at its centre.
+    fx.down(0.5f, 0.5f);
+    fx.clock->frames(1);
+    const int frames = int(std::lround(2.0f / cellsPerSecond * 60));
+    float worst = 0;
+    for (int f = 1; f <= frames; ++f) {
+      float fingerY = 0.5f + 2.0f * float(f) / float(frames);
+      fx.moveTo(0.5f, fingerY);
+      fx.clock->frames(1);
+      if (f > 3) worst = std::max(worst, std::fabs(fx.pos(3).y + 0.5f - fingerY));
+    }
+    fx.clock->frames(6);
+    // Where it comes to rest depends on how the last frames fell between physics steps: within
+    // a part of one frame's finger movement.
+    EXPECT_NEAR(fx.pos(3).y, 2.0f, cellsPerSecond / 60.0f * 0.6f + 0.01f) << cellsPerSecond;
+    EXPECT_NEAR(fx.pos(3).x, 0.0f, 0.02f) << cellsPerSecond;
+    // Input comes every frame and physics steps 50 times a second, so the block trails by at most
+    // about one frame's worth of finger movement.
+    EXPECT_LT(worst, cellsPerSecond / 60.0f * 2.5f + 0.01f) << cellsPerSecond;
+    fx.up();
+    fx.clock->frames(2);
+    EXPECT_TRUE(testing::near(fx.pos(3), 0, 2));
+  }
+}
+
+TEST(PlayFieldDrag, SlowDragsPastCornersDoNotCatch) {
+  struct Case {
+    float x0, y0, x1, y1;  // the finger, from the block's centre
+    std::size_t block;
+    float endX, endY;
+  };
+  const Case cases[] = {
+      // P along the bottom row, pressed onto the floor, over the seams of the bottom walls and
+      // the exit body at x = 1 and x = 3, to the right wall.
+      {0.5f, 0.5f, 4.0f, 0.38f, 3, 3, 0},
+      // N along the top row, pressed up into the top wall and past the main block's corner,
+      // against O.
+      {0.5f, 4.5f, 3.0f, 4.62f, 1, 2, 4},
+  };
+  // N pulled a little down first (the cell below it is free), then right into the one-cell gap
+  // over the main block: it meets the main block's corner a few hundredths low.
+  for (float cellsPerSecond : {0.25f, 0.75f, 1.5f}) {
+    PlayFixture fx({testing::boardLevel(testing::kOpenBoard, 10)});
+    fx.openAndSettle();
+    fx.down(0.5f, 4.5f);
+    fx.clock->frames(1);
+    fx.glide(0.5f, 4.45f, 0.1);
+    ASSERT_LT(fx.pos(1).y, 3.99f);
+    fx.glide(3.0f, 4.45f, 2.5 / cellsPerSecond);
+    EXPECT_GT(fx.pos(1).x, 1.9f) << cellsPerSecond;
+    fx.up();
+    fx.clock->frames(2);
+    EXPECT_TRUE(testing::near(fx.pos(1), 2, 4)) << cellsPerSecond;
+  }
+  for (const Case& c : cases)
+    for (float cellsPerSecond : {0.25f, 0.75f, 1.5f}) {
+      PlayFixture fx({testing::boardLevel(testing::kOpenBoard, 10)});
+      fx.openAndSettle();
+      fx.down(c.x0, c.y0);
+      fx.clock->frames(1);
+      fx.glide(c.x1, c.y1, double(c.x1 - c.x0) / cellsPerSecond);
+      EXPECT_NEAR(fx.pos(c.block).x, c.endX, 0.03f) << c.block << " " << cellsPerSecond;
+      EXPECT_NEAR(fx.pos(c.block).y, c.endY, 0.03f) << c.block << " " << cellsPerSecond;
+      fx.up();
+      fx.clock->frames(2);
+      EXPECT_TRUE(testing::near(fx.pos(c.block), c.endX, c.endY)) << c.block << " " << cellsPerSecond;
+    }
+}
+
+}  // namespace
+}  // namespace klotski
