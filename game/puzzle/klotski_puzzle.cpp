@@ -23,7 +23,7 @@ std::string klotskiPuzzle::key2Board(std::int64_t key) {
   if (goal == 15) {
     // key = code * 16 - 1: there is no goal block, and the code is one more than the high bits.
     goal = -1;
-    code = static_cast<std::uint64_t>(key + 1) >> 4;
+    code = (static_cast<std::uint64_t>(key) + 1) >> 4;
   } else {
     for (int cell : {goal, goal + 1, goal + cols, goal + cols + 1}) board[static_cast<std::size_t>(cell)] = 'A';
   }
