@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "engine/core/log.hpp"
+#include "game/util/file_util_new.hpp"
 #include "game/util/logger_helper.hpp"
 
 namespace klotski {
@@ -20,11 +21,8 @@ std::function<std::string()>& localPathSource() {
   return source;
 }
 
-std::string defaultLocalPath() {
-  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::string(xdg) + "/klotski";
-  if (const char* home = std::getenv("HOME"); home && *home) return std::string(home) + "/.local/share/klotski";
-  return "LocalFile";
-}
+// One persistent data folder for the whole game: the file utilities' (which --data-dir sets).
+std::string defaultLocalPath() { return FileUtilNew::GetLocalPath(); }
 
 void echo(const std::string& msg, LogLevel level) {
   switch (level) {

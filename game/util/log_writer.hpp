@@ -55,9 +55,8 @@ class LogWriter {
   // "success", the failure text of opening the file, or empty for a writer without a file.
   std::string error() const;
 
-  // The persistent data folder the log folders live in. Until the file utilities provide it,
-  // it comes from this settable source; by default $XDG_DATA_HOME/klotski, else
-  // $HOME/.local/share/klotski, else "LocalFile" in the working folder.
+  // The persistent data folder the log folders live in: by default FileUtilNew::GetLocalPath();
+  // tests may set another source.
   static std::string LocalPath();
   static void SetLocalPathSource(std::function<std::string()> source);
 
