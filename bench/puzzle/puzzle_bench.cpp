@@ -26,6 +26,8 @@ void noteAlloc(std::size_t n) {
 }  // namespace
 
 // Every allocation carries its size in front, so the live total can be kept.
+// g++ cannot see that the replaced operator new pairs with this delete, and warns falsely.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 void* operator new(std::size_t n) {
   auto* p = static_cast<std::size_t*>(std::malloc(n + 16));
   if (!p) throw std::bad_alloc();
