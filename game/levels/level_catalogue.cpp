@@ -97,14 +97,14 @@ bool LevelCatalogue::isLevelLocked(const Level& level) const {
   return GetLevelCompleteMode(level.gameMode) < level.levelStage && level.GetUnlock() != 1;
 }
 
+// The level list reads the pack's stage through GetLevelCompleteMode for all three rules, so in
+// test mode every level shows as completed and none as current.
 bool LevelCatalogue::isLevelCompleted(const Level& level) const {
-  const GameModeInfor* mode = findGameMode(level.gameMode);
-  return (mode && level.levelStage < mode->currentLevel) || level.GetStar() > 0;
+  return level.levelStage < GetLevelCompleteMode(level.gameMode) || level.GetStar() > 0;
 }
 
 bool LevelCatalogue::isLevelCurrent(const Level& level) const {
-  const GameModeInfor* mode = findGameMode(level.gameMode);
-  return mode && level.levelStage == mode->currentLevel;
+  return level.levelStage == GetLevelCompleteMode(level.gameMode);
 }
 
 bool LevelCatalogue::isGameModeLocked(const GameModeInfor& mode) const {

@@ -79,10 +79,14 @@ TEST(GameManagerCatalogue, TestModeOpensEverything) {
   for (const GameModeInfor& m : gm.gameModeInfors) {
     EXPECT_EQ(gm.GetLevelCompleteMode(m.idGameMode), 1000);
     EXPECT_FALSE(gm.isGameModeLocked(m));
-    for (const Level& level : *gm.GetLevelGameMode(m.idGameMode)) EXPECT_FALSE(gm.isLevelLocked(level));
+    // The level list's stage is 1000 for every rule: each level counts as completed, none as
+    // current (not even the pack's stored current level 2).
+    for (const Level& level : *gm.GetLevelGameMode(m.idGameMode)) {
+      EXPECT_FALSE(gm.isLevelLocked(level));
+      EXPECT_TRUE(gm.isLevelCompleted(level)) << level.levelShowStage;
+      EXPECT_FALSE(gm.isLevelCurrent(level)) << level.levelShowStage;
+    }
   }
-  // The pack's own pointer is what marks levels current.
-  EXPECT_TRUE(gm.isLevelCurrent((*gm.GetLevelGameMode(GAME_MODE_ID::LEVEL_1))[1]));
 }
 
 TEST(GameManagerCatalogue, SelectionAndPagesOfNine) {
