@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/core/log.hpp"
+#include "game/util/logger_helper.hpp"
 #include "tests/game/util/util_temp_dir.hpp"
 
 namespace klotski {
@@ -111,6 +112,19 @@ TEST(ZlibUtil, BadStreamsGiveNothingAndOneLogLine) {
     // The shared inflater is reset by the next call: a failure leaves nothing behind.
     EXPECT_TRUE(ZlibUtil::Decompress(good).has_value()) << c.name;
   }
+}
+
+TEST(ZlibUtil, FailuresReachTheLibraryLoggersErrorLevel) {
+  std::vector<std::string> errors;
+  LoggerHelper::SetTestDebugLog([&](const std::string& line, LogLevel level) {
+    if (level == LogLevel::ERROR) errors.push_back(line);
+  });
+  engine::LogCapture cap;
+  EXPECT_FALSE(ZlibUtil::Decompress(Bytes{'n', 'o', 't', ' ', 'z'}).has_value());
+  LoggerHelper::SetTestDebugLog({});
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_NE(errors[0].find(" [ERROR]: zlib uncompress error:"), std::string::npos) << errors[0];
+  EXPECT_TRUE(cap.containsError("zlib uncompress error:"));  // and still in the host log
 }
 
 TEST(ZlibUtil, DecompressToStreamCountsWhatItWrites) {
