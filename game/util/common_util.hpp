@@ -6,6 +6,7 @@
 // vector is a setting: the member "commonUtilIv" (16 hex digits) of the utility settings file (see
 // util_config.hpp), or what SetIV sets. Neither key nor vector is ever logged.
 #include <cstdint>
+#include <exception>
 #include <map>
 #include <memory>
 #include <optional>
@@ -60,11 +61,18 @@ class CommonUtil {
     for (const auto& item : source) list.push_back(item);
   }
 
-  // The registered field of that name, else the registered property; nothing otherwise.
+  // The registered field of that name, else the registered property; nothing otherwise, and
+  // nothing when reading it fails (a property that throws).
   template <typename T>
   static std::optional<FieldValue> getObjectValue(std::string_view name, const T& obj) {
     if constexpr (requires { T::fieldRegistry(); }) {
-      if (const auto* e = T::fieldRegistry().find(name)) return e->get(obj);
+      if (const auto* e = T::fieldRegistry().find(name)) {
+        try {
+          return e->get(obj);
+        } catch (const std::exception&) {
+          return std::nullopt;
+        }
+      }
     }
     return std::nullopt;
   }

@@ -149,6 +149,7 @@ struct Player {
   double speed = 1.5;
   bool vip = false;
   unsigned char rank = 0;
+  std::vector<int> scores;
   static const FieldRegistry<Player>& fieldRegistry() {
     static const FieldRegistry<Player> r = FieldRegistry<Player>()
                                               .field("level", &Player::level)
@@ -157,7 +158,10 @@ struct Player {
                                               .field("vip", &Player::vip)
                                               .field("rank", &Player::rank)
                                               .property("title", [](const Player& p) { return p.name + "!"; })
-                                              .property("level", [](const Player&) { return -1; });
+                                              .property("level", [](const Player&) { return -1; })
+                                              .property("best", [](const Player& p) {
+                                                return p.scores.at(0);  // throws without scores
+                                              });
     return r;
   }
 };
@@ -172,6 +176,9 @@ TEST(CommonUtil, ObjectValuesByName) {
   EXPECT_EQ(CommonUtil::getObjectValue("title", p), FieldValue(std::string("p!")));
   EXPECT_FALSE(CommonUtil::getObjectValue("missing", p));
   EXPECT_FALSE(CommonUtil::getObjectValue("level", Unregistered{}));
+  EXPECT_FALSE(CommonUtil::getObjectValue("best", p));  // a property that fails gives none
+  p.scores = {9};
+  EXPECT_EQ(CommonUtil::getObjectValue("best", p), FieldValue(9LL));
 
   EXPECT_TRUE(CommonUtil::setObjectValue("level", p, std::string("12")));
   EXPECT_EQ(p.level, 12);
