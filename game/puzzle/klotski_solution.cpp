@@ -45,19 +45,45 @@ constexpr std::uint64_t mirrorRows(std::uint64_t p) {
 
 constexpr int mirrorGoal(int goal) { return goal < 0 ? -1 : (goal & ~3) + (2 - (goal & 3)); }
 
+// Cells covered by a block of the shape with its top-left cell at p (0 where it does not fit),
+// and the block's digits in "packed".
+struct BlockTables {
+  std::array<std::array<std::uint32_t, kCells>, 5> mask{};
+  std::array<std::array<std::uint64_t, kCells>, 5> bits{};
+};
+
+constexpr BlockTables makeBlockTables() {
+  BlockTables t;
+  for (int shape = 0; shape < 5; ++shape) {
+    for (int p = 0; p < kCells; ++p) {
+      if (p % kCols + widthOf(shape) > kCols || p / kCols + heightOf(shape) > kRows) continue;
+      for (int l = 0; l < heightOf(shape); ++l) {
+        for (int m = 0; m < widthOf(shape); ++m) {
+          const int cell = p + m + kCols * l;
+          t.mask[static_cast<std::size_t>(shape)][static_cast<std::size_t>(p)] |= std::uint32_t{1} << cell;
+          t.bits[static_cast<std::size_t>(shape)][static_cast<std::size_t>(p)] |= cellBits(shape, cell);
+        }
+      }
+    }
+  }
+  return t;
+}
+
+constexpr BlockTables kBlocks = makeBlockTables();
+
+constexpr std::uint32_t maskOf(int shape, int topLeft) {
+  return kBlocks.mask[static_cast<std::size_t>(shape)][static_cast<std::size_t>(topLeft)];
+}
+
+constexpr bool isEmpty(std::uint32_t empties, int x, int y) { return (empties >> (x + kCols * y)) & 1u; }
+
+// The code of a block's cell: the cell next to an empty cell tells which block would slide into
+// it and where that block stands.
+constexpr std::uint8_t blockCode(int shape, int offset) {
+  return static_cast<std::uint8_t>(shape | (offset & 1) << 3 | (offset >> 2) << 4);
+}
+
 }  // namespace
-
-struct klotskiSolution::Work {
-  std::uint64_t packed = 0;
-  std::array<std::uint8_t, kCells> cell{};  // value form
-  std::int8_t goal = -1;
-};
-
-struct klotskiSolution::Node {
-  Work work;
-  std::int64_t key = 0;
-  std::uint32_t parent = kNoParent;
-};
 
 // Seen states. With mirror folding the set holds the smaller of a board's key and mirror key,
 // which answers "key or mirror key seen" with one entry per state. A key with a goal block is
@@ -157,173 +183,182 @@ void klotskiSolution::init(std::string_view boardString, std::int32_t boardMoveM
   ready_ = true;
 }
 
-bool klotskiSolution::reachGoal(const Work& board) {
-  for (const auto& cell : klotskiShare::gGoalPos) {
-    if (board.cell[static_cast<std::size_t>(klotskiShare::gRowMajorToIndex(cell[0], cell[1]))] != kGoal) return false;
-  }
-  return true;
+bool klotskiSolution::reachGoal(const Node& node) {
+  // The 2x2 block covers both goal cells exactly when its top-left cell is the one above the
+  // first of them.
+  return node.goal == klotskiShare::gRowMajorToIndex(klotskiShare::gGoalPos[0][0], klotskiShare::gGoalPos[0][1] - 1);
 }
 
-std::int32_t klotskiSolution::statePropose(const Work& work) {
-  const std::int64_t key = makeKey(work.packed, work.goal);
-  const std::int64_t seenKey =
-      SKIP_MIRROR_STATE ? std::min(key, makeKey(mirrorRows(work.packed), mirrorGoal(work.goal))) : key;
+klotskiSolution::Node klotskiSolution::makeNode(const ValueBoard& board) {
+  Node node;
+  for (int i = 0; i < kCells; ++i) {
+    const std::int32_t value = board[static_cast<std::size_t>(i)];
+    const int shape = (value >= 1 && value <= 28) ? shapeOf(value) : 0;
+    const bool right = (shape == 2 || shape == 4) && i % kCols != 0 && board[static_cast<std::size_t>(i - 1)] == value;
+    const bool lower = (shape == 3 || shape == 4) && i >= kCols && board[static_cast<std::size_t>(i - kCols)] == value;
+    node.code[static_cast<std::size_t>(i)] = blockCode(shape, (right ? 1 : 0) + (lower ? kCols : 0));
+    if (shape == 0) node.empties |= std::uint32_t{1} << i;
+    if (value == kGoal) {
+      if (node.goal < 0) node.goal = static_cast<std::int8_t>(i);
+    } else {
+      node.packed |= cellBits(shape, i);
+    }
+  }
+  node.key = makeKey(node.packed, node.goal);
+  return node;
+}
+
+std::int32_t klotskiSolution::statePropose(int shape, int to) {
+  const Node& base = base_;
+  std::uint64_t packed = base.packed;
+  int goal = base.goal;
+  if (shape == klotskiShare::G_GOAL_STYLE) {
+    goal = to;
+  } else {
+    packed ^= kBlocks.bits[static_cast<std::size_t>(shape)][static_cast<std::size_t>(from_)] ^
+              kBlocks.bits[static_cast<std::size_t>(shape)][static_cast<std::size_t>(to)];
+  }
+  const std::int64_t key = makeKey(packed, goal);
+  const std::int64_t seenKey = SKIP_MIRROR_STATE ? std::min(key, makeKey(mirrorRows(packed), mirrorGoal(goal))) : key;
   if (!seen_->insert(seenKey)) return 0;
-  nodes_.push_back(Node{work, key, parent_});
+
+  Node& node = nodes_.emplace_back(base);
+  const std::uint32_t leave = maskOf(shape, from_);
+  const std::uint32_t arrive = maskOf(shape, to);
+  for (std::uint32_t m = leave; m != 0; m &= m - 1) node.code[static_cast<std::size_t>(std::countr_zero(m))] = 0;
+  for (std::uint32_t m = arrive; m != 0; m &= m - 1) {
+    const int cell = std::countr_zero(m);
+    node.code[static_cast<std::size_t>(cell)] = blockCode(shape, cell - to);
+  }
+  node.empties = (base.empties | leave) & ~arrive;
+  node.goal = static_cast<std::int8_t>(goal);
+  node.packed = packed;
+  node.key = key;
+  node.parent = parent_;
   return 1;
 }
 
-// A turn slide already worked through while expanding this board, from the same block position
-// and empty cell with at least as many turns left, proposes nothing that was not proposed
-// before; skipping it keeps the order of first proposals and keeps boards with many empty cells
-// from an explosion of turn paths. (With two empty cells a move makes at most two turns and
-// there is nothing worth skipping.)
-std::size_t klotskiSolution::slidIndex(int kind, int direction, int value, int topLeft, int emptyCell) {
-  return static_cast<std::size_t>((((kind * 2 + direction) * 29 + value) * kCells + topLeft) * kCells + emptyCell);
+// A turn slide already worked through while expanding this board, by the same block from the
+// same place into the same empty cell with at least as many turns left, proposes nothing that
+// was not proposed before; skipping it keeps the order of first proposals and keeps boards with
+// many empty cells from an explosion of turn paths. (With two empty cells a move makes at most
+// two turns and there is nothing worth skipping.)
+std::size_t klotskiSolution::slidIndex(int kind, int direction, int block, int topLeft, int emptyCell) {
+  return static_cast<std::size_t>((((kind * 2 + direction) * kCells + block) * kCells + topLeft) * kCells + emptyCell);
 }
 
-bool klotskiSolution::alreadySlid(int kind, int direction, int value, int topLeft, int emptyCell, int maxMove) const {
+bool klotskiSolution::alreadySlid(int kind, int direction, int topLeft, int emptyCell, int maxMove) const {
   if (!pruneTurns_) return false;
-  const std::uint32_t entry = slid_[slidIndex(kind, direction, value, topLeft, emptyCell)];
+  const std::uint32_t entry = slid_[slidIndex(kind, direction, from_, topLeft, emptyCell)];
   return (entry >> 8) == slidGeneration_ && static_cast<int>(entry & 0xFF) <= maxMove;
 }
 
-void klotskiSolution::noteSlid(int kind, int direction, int value, int topLeft, int emptyCell, int maxMove) {
+void klotskiSolution::noteSlid(int kind, int direction, int topLeft, int emptyCell, int maxMove) {
   if (!pruneTurns_) return;
-  std::uint32_t& entry = slid_[slidIndex(kind, direction, value, topLeft, emptyCell)];
+  std::uint32_t& entry = slid_[slidIndex(kind, direction, from_, topLeft, emptyCell)];
   if ((entry >> 8) != slidGeneration_ || static_cast<int>(entry & 0xFF) > maxMove) {
     entry = slidGeneration_ << 8 | static_cast<std::uint32_t>(maxMove);
   }
 }
 
-std::int32_t klotskiSolution::slideVertical(const Work& given, int emptyX, int emptyY, int directionY, int maxMove) {
-  const int neighbourY = emptyY + directionY;
-  if (neighbourY < 0 || neighbourY >= kRows) return 0;
-  const int v = given.cell[static_cast<std::size_t>(emptyX + kCols * neighbourY)];
-  if (v <= kEmpty) return 0;
-  const int shape = shapeOf(v);
-  const int w = widthOf(shape);
-  const int h = heightOf(shape);
-  int c = 0;
-  for (int x = emptyX - 1; x >= 0 && given.cell[static_cast<std::size_t>(x + kCols * neighbourY)] == v; --x) ++c;
-  const int left = emptyX - c;
-  const int right = left + w - 1;
-  int farY = emptyY + directionY * h;
-  const int startTopLeft = left + kCols * (directionY < 0 ? farY : neighbourY);
+// The slides work on the empty-cell mask of the board they are given ("given") and of their own
+// working board ("work"); the moving block (shape, top-left cell) is the only block they touch,
+// and every board they pass through is proposed with the expanded board as parent.
+std::int32_t klotskiSolution::slideVertical(std::uint32_t given, int shape, int topLeft, int emptyX, int emptyY,
+                                            int directionY, int maxMove) {
+  const int left = topLeft % kCols;
+  const int right = left + widthOf(shape) - 1;
+  const int c = emptyX - left;
+  const int startTopLeft = topLeft;
   const int startEmpty = emptyX + kCols * emptyY;
-  if (alreadySlid(0, directionY < 0 ? 0 : 1, v, startTopLeft, startEmpty, maxMove)) return 0;
+  if (alreadySlid(0, directionY < 0 ? 0 : 1, startTopLeft, startEmpty, maxMove)) return 0;
 
-  Work work;
-  bool copied = false;
+  std::uint32_t work = given;
   std::int32_t sum = 0;
   for (;;) {
-    int eL = 0;
-    for (int x = emptyX - 1; x >= 0 && given.cell[static_cast<std::size_t>(x + kCols * emptyY)] == kEmpty; --x) ++eL;
-    int eR = 0;
-    for (int x = emptyX + 1; x < kCols && given.cell[static_cast<std::size_t>(x + kCols * emptyY)] == kEmpty; ++x) ++eR;
-    if (emptyX - eL > left || emptyX + eR < right) break;
-    if (!copied) {
-      work = given;
-      copied = true;
-    }
-    for (int x = left; x <= right; ++x) {
-      const int in = x + kCols * emptyY;
-      const int out = x + kCols * farY;
-      work.cell[static_cast<std::size_t>(in)] = static_cast<std::uint8_t>(v);
-      work.cell[static_cast<std::size_t>(out)] = kEmpty;
-      if (shape != klotskiShare::G_GOAL_STYLE) work.packed ^= cellBits(shape, in) ^ cellBits(shape, out);
-    }
-    if (shape == klotskiShare::G_GOAL_STYLE) {
-      work.goal = static_cast<std::int8_t>(left + kCols * (directionY < 0 ? farY + 1 : emptyY));
-    }
-    sum += statePropose(work);
+    // The free run of row emptyY around the empty cell must span the block; a block is at
+    // most two wide, so only the cells next to the empty cell matter, for this and the turns.
+    const bool freeLeft = emptyX > 0 && isEmpty(given, emptyX - 1, emptyY);
+    const bool freeRight = emptyX < kCols - 1 && isEmpty(given, emptyX + 1, emptyY);
+    if ((left < emptyX && !freeLeft) || (right > emptyX && !freeRight)) break;
+    const int next = topLeft - kCols * directionY;
+    work = (work | maskOf(shape, topLeft)) & ~maskOf(shape, next);
+    topLeft = next;
+    sum += statePropose(shape, topLeft);
     if (moveMode == RIGHT_ANGLE_TURN && maxMove < emptyCount) {
-      if (c == 0 && eL >= 1) sum += slideHorizontal(work, emptyX - 1, emptyY, +1, maxMove + 1);
-      if (emptyX == right && eR >= 1) sum += slideHorizontal(work, emptyX + 1, emptyY, -1, maxMove + 1);
+      if (c == 0 && freeLeft) sum += slideHorizontal(work, shape, topLeft, emptyX - 1, emptyY, +1, maxMove + 1);
+      if (emptyX == right && freeRight) {
+        sum += slideHorizontal(work, shape, topLeft, emptyX + 1, emptyY, -1, maxMove + 1);
+      }
     }
     emptyY -= directionY;
-    farY -= directionY;
-    if (emptyY < 0 || emptyY >= kRows || moveMode == ONE_CELL_ONLY ||
-        work.cell[static_cast<std::size_t>(emptyX + kCols * emptyY)] != kEmpty) {
-      break;
-    }
+    if (emptyY < 0 || emptyY >= kRows || moveMode == ONE_CELL_ONLY || !isEmpty(work, emptyX, emptyY)) break;
   }
-  noteSlid(0, directionY < 0 ? 0 : 1, v, startTopLeft, startEmpty, maxMove);
+  noteSlid(0, directionY < 0 ? 0 : 1, startTopLeft, startEmpty, maxMove);
   return sum;
 }
 
-std::int32_t klotskiSolution::slideHorizontal(const Work& given, int emptyX, int emptyY, int directionX, int maxMove) {
-  const int neighbourX = emptyX + directionX;
-  if (neighbourX < 0 || neighbourX >= kCols) return 0;
-  const int v = given.cell[static_cast<std::size_t>(neighbourX + kCols * emptyY)];
-  if (v <= kEmpty) return 0;
-  const int shape = shapeOf(v);
-  const int w = widthOf(shape);
-  const int h = heightOf(shape);
-  int c = 0;
-  for (int y = emptyY - 1; y >= 0 && given.cell[static_cast<std::size_t>(neighbourX + kCols * y)] == v; --y) ++c;
-  const int top = emptyY - c;
-  const int bottom = top + h - 1;
-  int farX = emptyX + directionX * w;
-  const int startTopLeft = (directionX < 0 ? farX : neighbourX) + kCols * top;
+std::int32_t klotskiSolution::slideHorizontal(std::uint32_t given, int shape, int topLeft, int emptyX, int emptyY,
+                                              int directionX, int maxMove) {
+  const int top = topLeft / kCols;
+  const int bottom = top + heightOf(shape) - 1;
+  const int c = emptyY - top;
+  const int startTopLeft = topLeft;
   const int startEmpty = emptyX + kCols * emptyY;
-  if (alreadySlid(1, directionX < 0 ? 0 : 1, v, startTopLeft, startEmpty, maxMove)) return 0;
+  if (alreadySlid(1, directionX < 0 ? 0 : 1, startTopLeft, startEmpty, maxMove)) return 0;
 
-  Work work;
-  bool copied = false;
+  std::uint32_t work = given;
   std::int32_t sum = 0;
   for (;;) {
-    int eU = 0;
-    for (int y = emptyY - 1; y >= 0 && given.cell[static_cast<std::size_t>(emptyX + kCols * y)] == kEmpty; --y) ++eU;
-    int eD = 0;
-    for (int y = emptyY + 1; y < kRows && given.cell[static_cast<std::size_t>(emptyX + kCols * y)] == kEmpty; ++y) ++eD;
-    if (emptyY - eU > top || emptyY + eD < bottom) break;
-    if (!copied) {
-      work = given;
-      copied = true;
-    }
-    for (int y = top; y <= bottom; ++y) {
-      const int in = emptyX + kCols * y;
-      const int out = farX + kCols * y;
-      work.cell[static_cast<std::size_t>(in)] = static_cast<std::uint8_t>(v);
-      work.cell[static_cast<std::size_t>(out)] = kEmpty;
-      if (shape != klotskiShare::G_GOAL_STYLE) work.packed ^= cellBits(shape, in) ^ cellBits(shape, out);
-    }
-    if (shape == klotskiShare::G_GOAL_STYLE) {
-      work.goal = static_cast<std::int8_t>((directionX < 0 ? farX + 1 : emptyX) + kCols * top);
-    }
-    sum += statePropose(work);
+    const bool freeUp = emptyY > 0 && isEmpty(given, emptyX, emptyY - 1);
+    const bool freeDown = emptyY < kRows - 1 && isEmpty(given, emptyX, emptyY + 1);
+    if ((top < emptyY && !freeUp) || (bottom > emptyY && !freeDown)) break;
+    const int next = topLeft - directionX;
+    work = (work | maskOf(shape, topLeft)) & ~maskOf(shape, next);
+    topLeft = next;
+    sum += statePropose(shape, topLeft);
     if (moveMode == RIGHT_ANGLE_TURN && maxMove < emptyCount) {
-      if (c == 0 && eU >= 1) sum += slideVertical(work, emptyX, emptyY - 1, +1, maxMove + 1);
-      if (emptyY == bottom && eD >= 1) sum += slideVertical(work, emptyX, emptyY + 1, -1, maxMove + 1);
+      if (c == 0 && freeUp) sum += slideVertical(work, shape, topLeft, emptyX, emptyY - 1, +1, maxMove + 1);
+      if (emptyY == bottom && freeDown) sum += slideVertical(work, shape, topLeft, emptyX, emptyY + 1, -1, maxMove + 1);
     }
     emptyX -= directionX;
-    farX -= directionX;
-    if (emptyX < 0 || emptyX >= kCols || moveMode == ONE_CELL_ONLY ||
-        work.cell[static_cast<std::size_t>(emptyX + kCols * emptyY)] != kEmpty) {
-      break;
-    }
+    if (emptyX < 0 || emptyX >= kCols || moveMode == ONE_CELL_ONLY || !isEmpty(work, emptyX, emptyY)) break;
   }
-  noteSlid(1, directionX < 0 ? 0 : 1, v, startTopLeft, startEmpty, maxMove);
+  noteSlid(1, directionX < 0 ? 0 : 1, startTopLeft, startEmpty, maxMove);
   return sum;
+}
+
+// The block whose cell is `neighbour` slides into the empty cell: side 0 from above (it moves
+// down), 1 from below, 2 from the left (it moves right), 3 from the right.
+std::int32_t klotskiSolution::slideInto(int emptyCell, int neighbour, int side) {
+  const int code = base_.code[static_cast<std::size_t>(neighbour)];
+  if (code == 0) return 0;
+  const int shape = code & 7;
+  from_ = neighbour - ((code >> 3) & 1) - ((code >> 4) & 1) * kCols;
+  const int x = emptyCell % kCols;
+  const int y = emptyCell / kCols;
+  if (side < 2) return slideVertical(base_.empties, shape, from_, x, y, side == 0 ? -1 : +1, 0);
+  return slideHorizontal(base_.empties, shape, from_, x, y, side == 2 ? -1 : +1, 0);
 }
 
 std::int32_t klotskiSolution::expandNode(std::uint32_t index) {
   parent_ = index;
-  const Work board = nodes_[index].work;  // nodes_ grows while the board is expanded
+  base_ = nodes_[index];  // nodes_ grows while the board is expanded
   if (pruneTurns_ && ++slidGeneration_ == (1u << 24)) {
     slidGeneration_ = 1;
     std::fill(slid_.begin(), slid_.end(), 0);
   }
   std::int32_t sum = 0;
   int visited = 0;
+  // Empty cells column by column, each column from the top; only as many as the start had.
   for (int x = 0; x < kCols; ++x) {
-    for (int y = 0; y < kRows; ++y) {
-      if (board.cell[static_cast<std::size_t>(x + kCols * y)] != kEmpty) continue;
-      sum += slideVertical(board, x, y, -1, 0);
-      sum += slideVertical(board, x, y, +1, 0);
-      sum += slideHorizontal(board, x, y, -1, 0);
-      sum += slideHorizontal(board, x, y, +1, 0);
+    for (std::uint32_t column = (base_.empties >> x) & 0x11111u; column != 0; column &= column - 1) {
+      const int cell = std::countr_zero(column) + x;
+      const int y = cell / kCols;
+      if (y > 0) sum += slideInto(cell, cell - kCols, 0);
+      if (y < kRows - 1) sum += slideInto(cell, cell + kCols, 1);
+      if (x > 0) sum += slideInto(cell, cell - 1, 2);
+      if (x < kCols - 1) sum += slideInto(cell, cell + 1, 3);
       if (++visited >= emptyCount) return sum;
     }
   }
@@ -332,18 +367,12 @@ std::int32_t klotskiSolution::expandNode(std::uint32_t index) {
 
 std::int32_t klotskiSolution::explore(const BoardObj& boardObj) {
   if (!ready_) return 0;
-  Work work;
-  for (int i = 0; i < kCells; ++i) {
-    const std::int32_t value = boardObj.board[static_cast<std::size_t>(i)];
-    if (value < 0 || value > 28) return 0;  // not a value-form board
-    work.cell[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(value);
-    if (value == kGoal) {
-      if (work.goal < 0) work.goal = static_cast<std::int8_t>(i);
-    } else if (value > 0) {
-      work.packed |= cellBits(shapeOf(value), i);
-    }
+  for (std::int32_t value : boardObj.board) {
+    if (value < 1 || value > 28) return 0;  // not a value-form board
   }
-  nodes_.push_back(Node{work, boardObj.key, kNoParent});
+  Node node = makeNode(boardObj.board);
+  node.key = boardObj.key;
+  nodes_.push_back(node);
   return expandNode(static_cast<std::uint32_t>(nodes_.size() - 1));
 }
 
@@ -365,18 +394,11 @@ FindResult klotskiSolution::find() {
   if (wrongBoard == 1 || !ready_) return {0, 0, std::nullopt};
   const auto started = std::chrono::steady_clock::now();
 
-  Work start;
-  for (int i = 0; i < kCells; ++i) {
-    const std::int32_t value = initBoard[static_cast<std::size_t>(i)];
-    start.cell[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(value);
-    if (value == kGoal) {
-      if (start.goal < 0) start.goal = static_cast<std::int8_t>(i);
-    } else {
-      start.packed |= cellBits(shapeOf(value), i);
-    }
-  }
   parent_ = kNoParent;
-  statePropose(start);
+  const Node start = makeNode(initBoard);
+  seen_->insert(SKIP_MIRROR_STATE ? std::min(start.key, makeKey(mirrorRows(start.packed), mirrorGoal(start.goal)))
+                                  : start.key);
+  nodes_.push_back(start);
   std::int32_t running = 1;
 
   std::optional<std::vector<std::int64_t>> list;
@@ -384,7 +406,7 @@ FindResult klotskiSolution::find() {
     exploreCount = running;
     if (head_ == nodes_.size()) break;
     const auto index = static_cast<std::uint32_t>(head_++);
-    if (reachGoal(nodes_[index].work)) {
+    if (reachGoal(nodes_[index])) {
       list.emplace();
       getAnswerList(index, *list);
       break;

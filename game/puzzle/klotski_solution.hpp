@@ -57,18 +57,31 @@ class klotskiSolution {
   std::int32_t explore(const BoardObj& boardObj);
 
  private:
-  struct Work;
-  struct Node;
+  // A queued board. Each cell holds a block code: the shape, and the cell's column and row
+  // within its block (bits 3 and 4); 0 an empty cell.
+  struct Node {
+    std::array<std::uint8_t, 20> code{};
+    std::int8_t goal = -1;      // goal block's top-left cell, -1 without one
+    std::uint32_t empties = 0;  // bit i set: cell i empty
+    std::uint64_t packed = 0;   // the key's digits in cell order, the goal block's cells 0
+    std::int64_t key = 0;
+    std::uint32_t parent = 0xFFFFFFFFu;
+  };
   class SeenSet;
 
-  static bool reachGoal(const Work& board);
+  static bool reachGoal(const Node& node);
+  static Node makeNode(const ValueBoard& board);
   std::int32_t expandNode(std::uint32_t index);
-  std::int32_t statePropose(const Work& work);
-  std::int32_t slideVertical(const Work& given, int emptyX, int emptyY, int directionY, int maxMove);
-  std::int32_t slideHorizontal(const Work& given, int emptyX, int emptyY, int directionX, int maxMove);
-  static std::size_t slidIndex(int kind, int direction, int value, int topLeft, int emptyCell);
-  bool alreadySlid(int kind, int direction, int value, int topLeft, int emptyCell, int maxMove) const;
-  void noteSlid(int kind, int direction, int value, int topLeft, int emptyCell, int maxMove);
+  std::int32_t slideInto(int emptyCell, int neighbour, int side);
+  std::int32_t slideVertical(std::uint32_t given, int shape, int topLeft, int emptyX, int emptyY, int directionY,
+                             int maxMove);
+  std::int32_t slideHorizontal(std::uint32_t given, int shape, int topLeft, int emptyX, int emptyY, int directionX,
+                               int maxMove);
+  // Proposes the expanded board with the sliding block (from_) moved to `to`; 1 when new.
+  std::int32_t statePropose(int shape, int to);
+  static std::size_t slidIndex(int kind, int direction, int block, int topLeft, int emptyCell);
+  bool alreadySlid(int kind, int direction, int topLeft, int emptyCell, int maxMove) const;
+  void noteSlid(int kind, int direction, int topLeft, int emptyCell, int maxMove);
   void getAnswerList(std::uint32_t index, std::vector<std::int64_t>& list) const;
   void release();
 
@@ -80,6 +93,8 @@ class klotskiSolution {
   std::vector<std::uint32_t> slid_;
   std::uint32_t slidGeneration_ = 0;
   bool pruneTurns_ = false;
+  Node base_;     // board being expanded
+  int from_ = 0;  // top-left cell of the block sliding from it
   std::uint32_t parent_ = 0;  // node being expanded
   bool ready_ = false;
 };
