@@ -37,7 +37,8 @@ endfunction()
 
 # klotski_test(<target> SOURCES ... [DEPS ...] [LABELS ...])
 # A GoogleTest program; each test case becomes a ctest test (discovered when ctest runs).
-# Label "noasan" keeps a test out of the sanitizer run (for example one that kills child processes).
+# Label "noasan" keeps a test out of the sanitizer run (for example one that kills child processes);
+# a test without LABELS is labelled "unit".
 function(klotski_test target)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;LABELS" ${ARGN})
   if(KLOTSKI_FUZZ)
@@ -45,9 +46,13 @@ function(klotski_test target)
   endif()
   klotski_executable(${target} SOURCES ${ARG_SOURCES} DEPS ${ARG_DEPS} GTest::gtest GTest::gtest_main GTest::gmock)
   target_compile_definitions(${target} PRIVATE KLOTSKI_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
-  set(labels unit ${ARG_LABELS})
+  # One label per test: gtest_discover_tests cannot pass a list through its PROPERTIES.
+  set(label unit)
+  if(ARG_LABELS)
+    list(GET ARG_LABELS 0 label)
+  endif()
   gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-    WORKING_DIRECTORY ${PROJECT_SOURCE_DIR} PROPERTIES LABELS "${labels}" TIMEOUT 300)
+    WORKING_DIRECTORY ${PROJECT_SOURCE_DIR} PROPERTIES LABELS ${label} TIMEOUT 300)
 endfunction()
 
 # klotski_bench(<target> SOURCES ... [DEPS ...]) — a Google Benchmark program, run by scripts/bench.
