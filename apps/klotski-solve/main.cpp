@@ -174,11 +174,24 @@ int main(int argc, char** argv) {
               << "explored: " << result.exploreCount << "\n"
               << "micros: " << median << (options.repeat > 1 ? " (median of " + std::to_string(options.repeat) + ")" : "")
               << "\n";
+    // Each step with the board after it, in the level's own letters.
+    std::string board = options.board;
     for (std::size_t i = 0; i < steps.size(); ++i) {
-      const auto& block = level.blockInfors[static_cast<std::size_t>(steps[i].blockIndex)];
-      std::cout << i + 1 << ": block " << steps[i].blockIndex << " \"" << static_cast<char>(block.charName)
-                << "\" rows " << steps[i].numberMoveRow << " cols " << steps[i].numberMoveCol << "  "
-                << boards[i + 1] << "\n";
+      const char letter =
+          static_cast<char>(level.blockInfors[static_cast<std::size_t>(steps[i].blockIndex)].charName);
+      std::string next = board;
+      for (char& c : next) {
+        if (c == letter) c = '@';
+      }
+      for (std::size_t cell = 0; cell < board.size(); ++cell) {
+        if (board[cell] != letter) continue;
+        const int x = static_cast<int>(cell % 4) + steps[i].numberMoveCol;
+        const int y = static_cast<int>(cell / 4) - steps[i].numberMoveRow;
+        if (x >= 0 && x < 4 && y >= 0 && y < 5) next[static_cast<std::size_t>(x + 4 * y)] = letter;
+      }
+      board = next;
+      std::cout << i + 1 << ": block " << steps[i].blockIndex << " \"" << letter << "\" rows " << steps[i].numberMoveRow
+                << " cols " << steps[i].numberMoveCol << "  " << board << "\n";
     }
   }
   return solved ? 0 : 1;
