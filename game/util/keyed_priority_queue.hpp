@@ -76,8 +76,8 @@ class KeyedPriorityQueue {
       position[heap[1].slot] = 1;
       Heapify(1);
     }
-    const V& newHead = size > 0 ? heap[1].Value : placeHolder.Value;
-    if (!(result == newHead)) raise(V{}, newHead);
+    // Raised as (none, new head): nothing when the queue is left empty.
+    raiseIfChanged(V{}, size > 0 ? heap[1].Value : V{});
     return result;
   }
 

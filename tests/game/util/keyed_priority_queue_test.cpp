@@ -81,9 +81,12 @@ TEST(KeyedPriorityQueueTest, HeadChangedEventReportsOldAndNewHead) {
   q.Enqueue(4, "d", 9);   // no event
   q.Dequeue();            // dequeue raises ("", new head)
   q.Enqueue(4, "d", 1);   // replacing: removal (d, ""), then ("", d)
-  q.Dequeue();            // ("", "")
+  q.Dequeue();            // left empty: no event
+  q.Enqueue(5, "x", 1);   // ("", x)
+  q.Enqueue(6, "x", 2);   // no event
+  q.Dequeue();            // the new head holds an equal value: ("", x)
   const std::vector<std::pair<std::string, std::string>> expected = {
-      {"", "a"}, {"a", "b"}, {"b", "a"}, {"", "d"}, {"d", ""}, {"", "d"}, {"", ""}};
+      {"", "a"}, {"a", "b"}, {"b", "a"}, {"", "d"}, {"d", ""}, {"", "d"}, {"", "x"}, {"", "x"}};
   EXPECT_EQ(events, expected);
 }
 
