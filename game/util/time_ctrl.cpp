@@ -23,14 +23,18 @@ const std::chrono::steady_clock::time_point& appStart() {
   return start;
 }
 
+// Local now minus the epoch in local time: Unix time, plus any change of the zone's offset
+// since 1970 (a daylight-saving hour), never the offset itself.
 double defaultSysTimeMs() {
   const auto now = std::chrono::system_clock::now();
   const std::time_t t = std::chrono::system_clock::to_time_t(now);
-  std::tm tm{};
+  const std::time_t epoch = 0;
+  std::tm tm{}, epochTm{};
   localtime_r(&t, &tm);
+  localtime_r(&epoch, &epochTm);
   const double unixMs =
       static_cast<double>(std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count());
-  return unixMs + static_cast<double>(tm.tm_gmtoff) * 1000.0;
+  return unixMs + static_cast<double>(tm.tm_gmtoff - epochTm.tm_gmtoff) * 1000.0;
 }
 
 double defaultAppTimeMs() {

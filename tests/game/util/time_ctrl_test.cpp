@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <ctime>
 #include <stdexcept>
@@ -190,6 +191,26 @@ TEST_F(TimeCtrlTest, HandlersMayClearOrDisposeWhileTheUpdateRuns) {
   step(10);
   step(10);
   EXPECT_EQ(cleared, 1);
+}
+
+TEST(TimeCtrlClock, SystemTimeIsUnixTimeWhateverTheZone) {
+  TimeCtrl::SetClockSource({});
+  TimeCtrl::DisposeClass();
+  const char* oldTz = std::getenv("TZ");
+  const std::string saved = oldTz ? oldTz : "";
+  for (const char* zone : {"UTC0", "CST-8", "EST5"}) {
+    ::setenv("TZ", zone, 1);
+    ::tzset();
+    const double unixMs = static_cast<double>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                                  std::chrono::system_clock::now().time_since_epoch())
+                                                  .count());
+    EXPECT_NEAR(TimeCtrl::Instance().GetSysTime(), unixMs, 1000) << zone;
+    EXPECT_NEAR(TimeCtrl::Instance().GetNowTimeMs(), unixMs, 1000) << zone << ": no server time set";
+  }
+  if (oldTz) ::setenv("TZ", saved.c_str(), 1);
+  else ::unsetenv("TZ");
+  ::tzset();
+  TimeCtrl::DisposeClass();
 }
 
 TEST(TimeCtrlDate, AddTimeIsTheLocalShortDate) {
