@@ -10,7 +10,6 @@ namespace {
 constexpr int kCols = klotskiShare::G_BOARD_X;
 constexpr int kRows = klotskiShare::G_BOARD_Y;
 constexpr int kCells = klotskiShare::G_BOARD_SIZE;
-constexpr std::uint8_t kEmpty = klotskiShare::G_EMPTY_BLOCK;
 constexpr std::uint8_t kGoal = klotskiShare::G_GOAL_BLOCK;
 constexpr std::uint32_t kNoParent = 0xFFFFFFFFu;
 
