@@ -15,6 +15,7 @@
 #include "game/levels/pack_file.hpp"
 #include "game/scene/play_screen.hpp"
 #include "game/ui/game_manager.hpp"
+#include "game/util/file_util_new.hpp"
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
@@ -54,6 +55,9 @@ int main(int argc, char** argv) {
   klotski::GameApp app(*options);
   if (!app.ok()) return 1;
   klotski::AppContext& ctx = app.context();
+  // The utility library's files (logs, downloads) go to the same folders as the device's.
+  klotski::FileUtilNew::ResetPlatformData(std::make_shared<klotski::FixedPlatformData>(ctx.device.userDataDir()));
+  klotski::FileUtilNew::SetStreamingPath(ctx.device.packagedDataDir());
   std::filesystem::path levels = std::filesystem::path(ctx.device.packagedDataDir()) / "levels";
   game = std::make_unique<klotski::GameManager>(ctx.settings, klotski::loadGameModes(levels), false);
   klotski::PlayScreen& screen = klotski::buildPlayScreen(ctx.scene, *game, ctx.settings);
