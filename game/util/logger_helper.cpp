@@ -320,6 +320,7 @@ std::string postForm(const std::string& url, const std::string& data, Clock::tim
   curl_easy_setopt(curl, CURLOPT_POSTFIELDS, data.data());
   curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(data.size()));
   curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, 600000L);
+  curl_easy_setopt(curl, CURLOPT_FAILONERROR, 1L);  // an error status is a failure, not a reply
   curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, collectBody);
   curl_easy_setopt(curl, CURLOPT_WRITEDATA, &reply);
@@ -624,7 +625,10 @@ void LoggerHelper::LoadSettings(const std::string& configFile) {
     }
     if (const char* value = std::getenv(env); value && *value) set(value);
   };
-  pick("reportUrl", "KLOTSKI_LOG_REPORT_URL", &LoggerHelper::SetReportUrl);
+  pick("reportAddress", "KLOTSKI_LOG_REPORT_ADDRESS", +[](std::string address) {
+    while (!address.empty() && address.back() == '/') address.pop_back();
+    SetReportUrl(address + std::string(kReportPath));
+  });
   pick("userid", "KLOTSKI_LOG_USERID", &LoggerHelper::SetUserid);
   pick("ptid", "KLOTSKI_LOG_PTID", &LoggerHelper::SetPtid);
   pick("appver", "KLOTSKI_LOG_APPVER", &LoggerHelper::SetAppver);

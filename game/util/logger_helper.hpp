@@ -164,9 +164,14 @@ class LoggerHelper {
   static void Start();
   static bool IsMainThread();
 
-  // Reads "reportUrl", "userid", "ptid" and "appver" from a JSON file (a missing file, member or
-  // empty text leaves the value as it is), then the environment KLOTSKI_LOG_REPORT_URL,
-  // KLOTSKI_LOG_USERID, KLOTSKI_LOG_PTID, KLOTSKI_LOG_APPVER, which win over the file.
+  // The report server's page that takes error forms.
+  static constexpr std::string_view kReportPath = "/int_error_inside.php";
+
+  // Reads "reportAddress", "userid", "ptid" and "appver" from a JSON file (a missing file, member
+  // or empty text leaves the value as it is), then the environment KLOTSKI_LOG_REPORT_ADDRESS,
+  // KLOTSKI_LOG_USERID, KLOTSKI_LOG_PTID, KLOTSKI_LOG_APPVER, which win over the file. The
+  // address is the report server's scheme, host and port ("http://10.0.0.5:8080"); reportUrl
+  // becomes the address followed by kReportPath.
   // StartPostError reads the default file and the environment first.
   static void LoadSettings(const std::string& configFile = "assets/config/logging.json");
 

@@ -367,6 +367,10 @@ class ReportServer {
       requests_.push_back(req);
       res.set_content("ok", "text/plain");
     });
+    server_.Post("/broken", [](const httplib::Request&, httplib::Response& res) {
+      res.status = 500;
+      res.set_content("server error page", "text/plain");
+    });
     port_ = server_.bind_to_any_port("127.0.0.1");
     thread_ = std::thread([this] { server_.listen_after_bind(); });
     while (!server_.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -457,17 +461,19 @@ TEST_F(LoggerHelperTest, WithoutAnAddressNothingIsPostedAndStopIsPrompt) {
   EXPECT_EQ(LoggerHelper::PostWebRequest("http://127.0.0.1:1/none", "a=b"), "");
   LoggerHelper::SetReportUrl(server.url());
   EXPECT_EQ(LoggerHelper::PostWebRequest(server.url(), "a=b"), "ok");
+  const std::string broken = server.url().substr(0, server.url().rfind('/')) + "/broken";
+  EXPECT_EQ(LoggerHelper::PostWebRequest(broken, "a=b"), "") << "an error status is a failure";
 }
 
 TEST_F(LoggerHelperTest, SettingsComeFromTheFileAndTheEnvironmentWins) {
   test::TempDir dir;
-  test::writeFile(dir.path() / "logging.json", R"({"reportUrl":"http://127.0.0.1:9/r","userid":"fileUser","ptid":"3"})");
-  ::unsetenv("KLOTSKI_LOG_REPORT_URL");
+  test::writeFile(dir.path() / "logging.json", R"({"reportAddress":"http://127.0.0.1:9/","userid":"fileUser","ptid":"3"})");
+  ::unsetenv("KLOTSKI_LOG_REPORT_ADDRESS");
   ::unsetenv("KLOTSKI_LOG_PTID");
   ::setenv("KLOTSKI_LOG_USERID", "envUser", 1);
   LoggerHelper::LoadSettings(dir.str("logging.json"));
   ::unsetenv("KLOTSKI_LOG_USERID");
-  EXPECT_EQ(LoggerHelper::reportUrl(), "http://127.0.0.1:9/r");
+  EXPECT_EQ(LoggerHelper::reportUrl(), "http://127.0.0.1:9/int_error_inside.php") << "the address and the report page";
   EXPECT_EQ(LoggerHelper::userid(), "envUser");
   EXPECT_EQ(LoggerHelper::ptid(), "3");
 
@@ -476,10 +482,10 @@ TEST_F(LoggerHelperTest, SettingsComeFromTheFileAndTheEnvironmentWins) {
   LoggerHelper::LoadSettings(dir.str("bad.json"));
   EXPECT_TRUE(cap.containsError("logging settings"));
   EXPECT_EQ(LoggerHelper::ptid(), "3");
-  test::writeFile(dir.path() / "empty.json", R"({"reportUrl":"","ptid":""})");
+  test::writeFile(dir.path() / "empty.json", R"({"reportAddress":"","ptid":""})");
   LoggerHelper::LoadSettings(dir.str("empty.json"));
   EXPECT_EQ(LoggerHelper::ptid(), "3") << "empty text is not a setting";
-  EXPECT_EQ(LoggerHelper::reportUrl(), "http://127.0.0.1:9/r");
+  EXPECT_EQ(LoggerHelper::reportUrl(), "http://127.0.0.1:9/int_error_inside.php");
 }
 
 // A process that ends without Dispose or Release still hands on every queued line: the poster
