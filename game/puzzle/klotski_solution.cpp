@@ -99,6 +99,10 @@ class klotskiSolution::SeenSet {
     // 1x2 blocks, and a board has at most six.
     return byGoal_[goal].insert(static_cast<std::uint32_t>(static_cast<std::uint64_t>(key) >> 4) + 1u);
   }
+  void prefetch(std::int64_t key) const {
+    const auto goal = static_cast<std::size_t>(key & 15);
+    if (goal != 15) byGoal_[goal].prefetch(static_cast<std::uint32_t>(static_cast<std::uint64_t>(key) >> 4) + 1u);
+  }
 
  private:
   static constexpr std::uint64_t kFlip = 0x8000000000000000u;  // never a key; keeps 0 free
@@ -119,6 +123,10 @@ class klotskiSolution::SeenSet {
       slots_[i] = stored;
       if (++count_ * 2 > slots_.size()) grow();
       return true;
+    }
+
+    void prefetch(Slot stored) const {
+      if (!slots_.empty()) __builtin_prefetch(&slots_[slotOf(stored)]);
     }
 
    private:
@@ -208,33 +216,51 @@ klotskiSolution::Node klotskiSolution::makeNode(const ValueBoard& board) {
 }
 
 std::int32_t klotskiSolution::statePropose(int shape, int to) {
-  const Node& base = base_;
-  std::uint64_t packed = base.packed;
-  int goal = base.goal;
+  // The block that made the last move going straight back gives the parent board, seen already.
+  if (from_ == base_.lastTo && to == base_.lastFrom) return 0;
+  // Noted now, looked up when the whole expansion is known (settleProposals): the slides never
+  // depend on what was seen, and the lookups of one expansion can then overlap.
+  Proposal& p = proposals_.emplace_back();
+  p.shape = static_cast<std::uint8_t>(shape);
+  p.from = static_cast<std::uint8_t>(from_);
+  p.to = static_cast<std::uint8_t>(to);
+  p.packed = base_.packed;
+  p.goal = base_.goal;
   if (shape == klotskiShare::G_GOAL_STYLE) {
-    goal = to;
+    p.goal = static_cast<std::int8_t>(to);
   } else {
-    packed ^= kBlocks.bits[static_cast<std::size_t>(shape)][static_cast<std::size_t>(from_)] ^
-              kBlocks.bits[static_cast<std::size_t>(shape)][static_cast<std::size_t>(to)];
+    p.packed ^= kBlocks.bits[static_cast<std::size_t>(shape)][static_cast<std::size_t>(from_)] ^
+                kBlocks.bits[static_cast<std::size_t>(shape)][static_cast<std::size_t>(to)];
   }
-  const std::int64_t key = makeKey(packed, goal);
-  const std::int64_t seenKey = SKIP_MIRROR_STATE ? std::min(key, makeKey(mirrorRows(packed), mirrorGoal(goal))) : key;
-  if (!seen_->insert(seenKey)) return 0;
+  p.key = makeKey(p.packed, p.goal);
+  p.seenKey = SKIP_MIRROR_STATE ? std::min(p.key, makeKey(mirrorRows(p.packed), mirrorGoal(p.goal))) : p.key;
+  seen_->prefetch(p.seenKey);
+  return 0;
+}
 
-  Node& node = nodes_.emplace_back(base);
-  const std::uint32_t leave = maskOf(shape, from_);
-  const std::uint32_t arrive = maskOf(shape, to);
-  for (std::uint32_t m = leave; m != 0; m &= m - 1) node.code[static_cast<std::size_t>(std::countr_zero(m))] = 0;
-  for (std::uint32_t m = arrive; m != 0; m &= m - 1) {
-    const int cell = std::countr_zero(m);
-    node.code[static_cast<std::size_t>(cell)] = blockCode(shape, cell - to);
+std::int32_t klotskiSolution::settleProposals() {
+  std::int32_t fresh = 0;
+  for (const Proposal& p : proposals_) {
+    if (!seen_->insert(p.seenKey)) continue;
+    ++fresh;
+    Node& node = nodes_.emplace_back(base_);
+    const std::uint32_t leave = maskOf(p.shape, p.from);
+    const std::uint32_t arrive = maskOf(p.shape, p.to);
+    for (std::uint32_t m = leave; m != 0; m &= m - 1) node.code[static_cast<std::size_t>(std::countr_zero(m))] = 0;
+    for (std::uint32_t m = arrive; m != 0; m &= m - 1) {
+      const int cell = std::countr_zero(m);
+      node.code[static_cast<std::size_t>(cell)] = blockCode(p.shape, cell - p.to);
+    }
+    node.empties = (base_.empties | leave) & ~arrive;
+    node.goal = p.goal;
+    node.packed = p.packed;
+    node.key = p.key;
+    node.parent = parent_;
+    node.lastFrom = p.from;
+    node.lastTo = p.to;
   }
-  node.empties = (base.empties | leave) & ~arrive;
-  node.goal = static_cast<std::int8_t>(goal);
-  node.packed = packed;
-  node.key = key;
-  node.parent = parent_;
-  return 1;
+  proposals_.clear();
+  return fresh;
 }
 
 // A turn slide already worked through while expanding this board, by the same block from the
@@ -358,10 +384,10 @@ std::int32_t klotskiSolution::expandNode(std::uint32_t index) {
       if (y < kRows - 1) sum += slideInto(cell, cell + kCols, 1);
       if (x > 0) sum += slideInto(cell, cell - 1, 2);
       if (x < kCols - 1) sum += slideInto(cell, cell + 1, 3);
-      if (++visited >= emptyCount) return sum;
+      if (++visited >= emptyCount) return sum + settleProposals();
     }
   }
-  return sum;
+  return sum + settleProposals();
 }
 
 std::int32_t klotskiSolution::explore(const BoardObj& boardObj) {
@@ -385,6 +411,7 @@ void klotskiSolution::release() {
   std::vector<Node>().swap(nodes_);
   seen_.reset();
   std::vector<std::uint32_t>().swap(slid_);
+  std::vector<Proposal>().swap(proposals_);
   head_ = 0;
   ready_ = false;
 }

@@ -62,6 +62,8 @@ class klotskiSolution {
   struct Node {
     std::array<std::uint8_t, 20> code{};
     std::int8_t goal = -1;      // goal block's top-left cell, -1 without one
+    std::uint8_t lastFrom = 0xFF;  // the move that led here: top-left cell before and after
+    std::uint8_t lastTo = 0xFF;
     std::uint32_t empties = 0;  // bit i set: cell i empty
     std::uint64_t packed = 0;   // the key's digits in cell order, the goal block's cells 0
     std::int64_t key = 0;
@@ -77,8 +79,10 @@ class klotskiSolution {
                              int maxMove);
   std::int32_t slideHorizontal(std::uint32_t given, int shape, int topLeft, int emptyX, int emptyY, int directionX,
                                int maxMove);
-  // Proposes the expanded board with the sliding block (from_) moved to `to`; 1 when new.
+  // Proposes the expanded board with the sliding block (from_) moved to `to`.
   std::int32_t statePropose(int shape, int to);
+  // Queues the new ones among the proposals of this expansion, in order; returns how many.
+  std::int32_t settleProposals();
   static std::size_t slidIndex(int kind, int direction, int block, int topLeft, int emptyCell);
   bool alreadySlid(int kind, int direction, int topLeft, int emptyCell, int maxMove) const;
   void noteSlid(int kind, int direction, int topLeft, int emptyCell, int maxMove);
@@ -93,6 +97,14 @@ class klotskiSolution {
   std::vector<std::uint32_t> slid_;
   std::uint32_t slidGeneration_ = 0;
   bool pruneTurns_ = false;
+  struct Proposal {
+    std::uint64_t packed;
+    std::int64_t key;
+    std::int64_t seenKey;
+    std::int8_t goal;
+    std::uint8_t shape, from, to;
+  };
+  std::vector<Proposal> proposals_;
   Node base_;     // board being expanded
   int from_ = 0;  // top-left cell of the block sliding from it
   std::uint32_t parent_ = 0;  // node being expanded
