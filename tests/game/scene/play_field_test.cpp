@@ -342,11 +342,15 @@ TEST(PlayFieldSaving, PauseAndHideSaveBeforeAWinNothingAfter) {
   EXPECT_TRUE(fx.store.hasKey(kSavedGameKey));
   EXPECT_FALSE(fx.block(0).gameObject().activeSelf());
 
-  // A fresh set-up deletes the saved game; a win keeps it deleted.
+  // A fresh set-up deletes the saved game; a win deletes the one saved since and saves nothing after.
   fx.openAndSettle();
   EXPECT_FALSE(fx.store.hasKey(kSavedGameKey));
+  fx.scene->applicationPause(true);
+  fx.scene->applicationPause(false);
+  ASSERT_TRUE(fx.store.hasKey(kSavedGameKey));
   fx.drag(2.0f, 3.0f, 2.0f, -0.5f, 0.5);
   ASSERT_TRUE(fx.field().isWinGame);
+  EXPECT_FALSE(fx.store.hasKey(kSavedGameKey));
   fx.scene->applicationPause(true);
   fx.field().HideAllBlock();
   EXPECT_FALSE(fx.store.hasKey(kSavedGameKey));

@@ -13,6 +13,7 @@
 #include "engine/core/virtual_clock.hpp"
 #include "engine/input/input_router.hpp"
 #include "engine/kit/input_gate.hpp"
+#include "engine/kit/localization.hpp"
 #include "engine/render/render_system.hpp"
 #include "engine/widgets/graphic.hpp"
 #include "game/gameplay/block_obj.hpp"
@@ -55,6 +56,8 @@ struct PlayFixture {
     scene = std::make_unique<engine::Scene>();
     clock = std::make_unique<engine::testing::VirtualClock>(*scene);
     input = &scene->addSystem<engine::InputRouter>(*scene);
+    // The game's own localisation table, wherever the test runs from.
+    scene->addSystem<engine::Localization>().loadFile(std::string(KLOTSKI_SOURCE_DIR) + "/assets/i18n/zh.json");
     // Drawing, when asked for, exists before the screen so its canvas draws in a pass of it.
     if (renderer) render = &scene->addSystem<engine::RenderSystem>(*scene, *renderer);
     screen = &buildPlayScreen(*scene, *gm, store, options);
