@@ -136,7 +136,7 @@ TEST(KlotskiSolution, ClassicLayoutsHaveTheirKnownMinimum) {
     std::getline(fields, minimum, '\t');
     FindResult r = solve(layout);
     EXPECT_EQ(moves(r), std::stoi(minimum)) << name << " " << layout;
-    // The mirror image and the search without mirror folding agree on the length.
+    // The mirror image has a solution of the same length.
     EXPECT_EQ(moves(solve(test::mirrored(layout))), std::stoi(minimum)) << name;
     ++count;
   }
