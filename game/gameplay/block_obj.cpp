@@ -148,7 +148,9 @@ void BlockObj::onPointerUp(const engine::PointerEvent&) {
 }
 
 void BlockObj::releaseHeld() {
-  savePosition = gameObject().localPosition();
+  // Only a held block has been moved by the finger. One that was not is where it settled, or still
+  // sliding in towards it; its position then is not a cell the saved game may keep.
+  if (isDowned) savePosition = gameObject().localPosition();
   isDowned = false;
   islocking = false;
 }

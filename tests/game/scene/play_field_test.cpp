@@ -77,11 +77,26 @@ TEST(PlayFieldEntry, TouchesDuringTheEntryAreIgnored) {
   fx.clock->advance(0.06 + 2 * 0.2 + 0.5 + 0.05);  // N is in, P still slides
   ASSERT_FALSE(BoosterManager::instance->IsMoveBeginGame());
   ASSERT_TRUE(near(fx.pos(1), 0, 4));
+  // A tap on P while it still slides in leaves its settled cell, and so the saved game, alone.
+  const float px = fx.pos(3).x;
+  ASSERT_GT(px, 0.05f);
+  ASSERT_LT(px, 3.0f);
+  fx.down(px + 0.5f, 0.5f);
+  fx.clock->frames(1);
+  fx.up();
+  fx.clock->frames(1);
   fx.drag(0.5f, 4.5f, 1.5f, 4.5f, 0.2);
   EXPECT_TRUE(near(fx.pos(1), 0, 4));
   EXPECT_FALSE(fx.block(1).isDowned);
   EXPECT_EQ(fx.gm->move, 0);
   EXPECT_FALSE(BlockObj::islocking);
+  fx.clock->advance(1.0);
+  ASSERT_TRUE(BoosterManager::instance->IsMoveBeginGame());
+  EXPECT_TRUE(near(fx.block(3).savePosition, 0, 0));
+  fx.scene->applicationPause(true);
+  auto saved = parseProgressData(fx.store.getString(kSavedGameKey));
+  ASSERT_TRUE(saved) << saved.error;
+  EXPECT_EQ(saved.value.blocksInGameToSave.blocks[3].localPosition, (Point3{0, 0, 0}));
 }
 
 struct HeroCase {
