@@ -2,27 +2,10 @@
 // (a few fall due every frame and schedule themselves again), 100 routines and 100 tweens.
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
 #include <random>
 
+#include "bench/common/alloc_counter.hpp"
 #include "engine/core/scene.hpp"
-
-// Counts heap allocations, to show what a frame allocates. g++ takes the replaced delete's free of
-// the replaced new's malloc for a mismatch once both are inlined.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-static std::atomic<long> gAllocations{0};
-void* operator new(std::size_t n) {
-  gAllocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-void* operator new[](std::size_t n) { return operator new(n); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -83,10 +66,10 @@ struct BusyScene {
 // Tasks fall due at random over 10 s and schedule themselves again (about 3 a frame).
 void BM_FrameWith10kObjectsAnd1kTasks(benchmark::State& state) {
   BusyScene s(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)), state.range(2) != 0);
-  long before = gAllocations.load();
+  const long long before = bench::allocationCount();
   for (auto _ : state) s.scene.frame(1.0 / 60);
   state.counters["allocations_per_frame"] =
-      static_cast<double>(gAllocations.load() - before) / static_cast<double>(state.iterations());
+      static_cast<double>(bench::allocationCount() - before) / static_cast<double>(state.iterations());
   state.counters["pending_tasks"] = static_cast<double>(s.scene.pendingTaskCount());
   state.counters["routines"] = static_cast<double>(s.scene.routines().count());
   state.counters["tasks_run_per_frame"] =

@@ -6,11 +6,9 @@
 //   BM_StillFrameDrawn      the list drawn without scrolling (the renderer's own floor)
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
 #include <string>
 
+#include "bench/common/alloc_counter.hpp"
 #include "engine/core/scene.hpp"
 #include "engine/input/input_router.hpp"
 #include "engine/kit/recycling_list.hpp"
@@ -22,21 +20,6 @@
 #include "engine/widgets/scroll_rect.hpp"
 #include "engine/widgets/ui_image.hpp"
 #include "engine/widgets/ui_text.hpp"
-
-// Counts heap allocations. g++ takes the replaced delete's free of the replaced new's malloc for a
-// mismatch once both are inlined.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-static std::atomic<long> gAllocations{0};
-void* operator new(std::size_t n) {
-  gAllocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-void* operator new[](std::size_t n) { return operator new(n); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -105,11 +88,11 @@ void run(benchmark::State& state, Renderer* renderer, bool still = false) {
   ListScene s(renderer);
   s.still = still;
   for (int i = 0; i < 240; ++i) s.frame();  // warm-up: the pools and caches fill
-  const long before = gAllocations.load();
+  const long long before = bench::allocationCount();
   const std::size_t rowsBefore = s.list->createdRows();
   for (auto _ : state) s.frame();
   state.counters["allocs_per_frame"] =
-      benchmark::Counter(double(gAllocations.load() - before) / double(state.iterations()));
+      benchmark::Counter(double(bench::allocationCount() - before) / double(state.iterations()));
   state.counters["rows_made"] = double(s.list->createdRows());
   state.counters["rows_made_in_run"] = double(s.list->createdRows() - rowsBefore);
   state.counters["rows_on_view"] = double(s.list->VisibleCount());

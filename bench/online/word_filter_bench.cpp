@@ -2,41 +2,15 @@
 // allocations per call after warm-up), and parsing the packaged file.
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
 #include <fstream>
 #include <iterator>
-#include <new>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "bench/common/alloc_counter.hpp"
 #include "game/online/wordfilter/word_filter.hpp"
 #include "game/online/wordfilter/word_list_file.hpp"
-
-// Every heap allocation of the program is counted, so the figures below are measured, not assumed.
-// g++ sees the replaced delete free memory from the replaced new's malloc and wrongly calls it a
-// mismatch once both are inlined.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-namespace {
-std::atomic<long long> g_allocations{0};
-}
-
-void* operator new(std::size_t n) {
-  g_allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(n == 0 ? 1 : n)) return p;
-  throw std::bad_alloc();
-}
-void* operator new[](std::size_t n) { return operator new(n); }
-void* operator new(std::size_t n, const std::nothrow_t&) noexcept {
-  g_allocations.fetch_add(1, std::memory_order_relaxed);
-  return std::malloc(n == 0 ? 1 : n);
-}
-void* operator new[](std::size_t n, const std::nothrow_t& t) noexcept { return operator new(n, t); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -65,9 +39,9 @@ template <typename Call>
 double allocationsPerCall(Call call) {
   call();
   constexpr int kCalls = 10000;
-  const long long before = g_allocations.load();
+  const long long before = bench::allocationCount();
   for (int i = 0; i < kCalls; ++i) call();
-  return static_cast<double>(g_allocations.load() - before) / kCalls;
+  return static_cast<double>(bench::allocationCount() - before) / kCalls;
 }
 
 void replaceValue(benchmark::State& state, const std::u16string& name) {
