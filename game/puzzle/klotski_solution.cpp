@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 
 namespace klotski {
 
@@ -80,6 +81,176 @@ constexpr bool isEmpty(std::uint32_t empties, int x, int y) { return (empties >>
 // it and where that block stands.
 constexpr std::uint8_t blockCode(int shape, int offset) {
   return static_cast<std::uint8_t>(shape | (offset & 1) << 3 | (offset >> 2) << 4);
+}
+
+// With two empty cells (as in every level of the game) the slides a block can make depend only
+// on its shape, its top-left cell, the side it comes from and where the two empty cells lie.
+// The boards each slide passes through are worked out once per move mode by the same slide
+// rules and kept in a table; an expansion then only looks its slides up.
+}  // namespace
+
+namespace detail {
+struct SlideEntry {
+  std::uint8_t count = 0;
+  std::array<std::uint8_t, 7> to{};  // top-left cells in the order first proposed
+};
+}  // namespace detail
+
+namespace {
+
+using detail::SlideEntry;
+
+// Block codes that a cell can carry, as table columns: single; horizontal left, right;
+// vertical top, bottom; goal block's four cells.
+constexpr std::array<std::int8_t, 32> makeCodeColumn() {
+  std::array<std::int8_t, 32> column{};
+  for (auto& c : column) c = -1;
+  const std::uint8_t codes[9] = {blockCode(1, 0), blockCode(2, 0), blockCode(2, 1), blockCode(3, 0), blockCode(3, kCols),
+                                 blockCode(4, 0), blockCode(4, 1), blockCode(4, kCols), blockCode(4, kCols + 1)};
+  for (int i = 0; i < 9; ++i) column[codes[i]] = static_cast<std::int8_t>(i);
+  return column;
+}
+constexpr std::array<std::int8_t, 32> kCodeColumn = makeCodeColumn();
+constexpr int kCodeColumns = 9;
+
+// Index of a pair of cells a < b.
+constexpr std::array<std::uint8_t, kCells * kCells> makePairIndex() {
+  std::array<std::uint8_t, kCells * kCells> index{};
+  int n = 0;
+  for (int a = 0; a < kCells; ++a)
+    for (int b = a + 1; b < kCells; ++b) index[static_cast<std::size_t>(a * kCells + b)] = static_cast<std::uint8_t>(n++);
+  return index;
+}
+constexpr std::array<std::uint8_t, kCells * kCells> kPairIndex = makePairIndex();
+constexpr int kPairs = kCells * (kCells - 1) / 2;
+
+constexpr std::size_t slideEntryIndex(int pair, int second, int side, int column) {
+  return static_cast<std::size_t>(((pair * 2 + second) * 4 + side) * kCodeColumns + column);
+}
+
+// The slide rules on empty-cell masks, recording the top-left cells passed through.
+class SlideRecorder {
+ public:
+  SlideRecorder(klotskiSolution::MOVE_MODE mode, int emptyCount) : mode_(mode), emptyCount_(emptyCount) {}
+  SlideEntry entry;
+
+  void vertical(std::uint32_t given, int shape, int topLeft, int emptyX, int emptyY, int directionY, int maxMove) {
+    const int left = topLeft % kCols;
+    const int right = left + widthOf(shape) - 1;
+    const int c = emptyX - left;
+    std::uint32_t work = given;
+    for (;;) {
+      const bool freeLeft = emptyX > 0 && isEmpty(given, emptyX - 1, emptyY);
+      const bool freeRight = emptyX < kCols - 1 && isEmpty(given, emptyX + 1, emptyY);
+      if ((left < emptyX && !freeLeft) || (right > emptyX && !freeRight)) break;
+      const int next = topLeft - kCols * directionY;
+      work = (work | maskOf(shape, topLeft)) & ~maskOf(shape, next);
+      topLeft = next;
+      note(topLeft);
+      if (mode_ == klotskiSolution::RIGHT_ANGLE_TURN && maxMove < emptyCount_) {
+        if (c == 0 && freeLeft) horizontal(work, shape, topLeft, emptyX - 1, emptyY, +1, maxMove + 1);
+        if (emptyX == right && freeRight) horizontal(work, shape, topLeft, emptyX + 1, emptyY, -1, maxMove + 1);
+      }
+      emptyY -= directionY;
+      if (emptyY < 0 || emptyY >= kRows || mode_ == klotskiSolution::ONE_CELL_ONLY || !isEmpty(work, emptyX, emptyY)) {
+        break;
+      }
+    }
+  }
+
+  void horizontal(std::uint32_t given, int shape, int topLeft, int emptyX, int emptyY, int directionX, int maxMove) {
+    const int top = topLeft / kCols;
+    const int bottom = top + heightOf(shape) - 1;
+    const int c = emptyY - top;
+    std::uint32_t work = given;
+    for (;;) {
+      const bool freeUp = emptyY > 0 && isEmpty(given, emptyX, emptyY - 1);
+      const bool freeDown = emptyY < kRows - 1 && isEmpty(given, emptyX, emptyY + 1);
+      if ((top < emptyY && !freeUp) || (bottom > emptyY && !freeDown)) break;
+      const int next = topLeft - directionX;
+      work = (work | maskOf(shape, topLeft)) & ~maskOf(shape, next);
+      topLeft = next;
+      note(topLeft);
+      if (mode_ == klotskiSolution::RIGHT_ANGLE_TURN && maxMove < emptyCount_) {
+        if (c == 0 && freeUp) vertical(work, shape, topLeft, emptyX, emptyY - 1, +1, maxMove + 1);
+        if (emptyY == bottom && freeDown) vertical(work, shape, topLeft, emptyX, emptyY + 1, -1, maxMove + 1);
+      }
+      emptyX -= directionX;
+      if (emptyX < 0 || emptyX >= kCols || mode_ == klotskiSolution::ONE_CELL_ONLY || !isEmpty(work, emptyX, emptyY)) {
+        break;
+      }
+    }
+  }
+
+ private:
+  // A board met again within one slide proposes nothing new.
+  void note(int topLeft) {
+    for (int i = 0; i < entry.count; ++i) {
+      if (entry.to[static_cast<std::size_t>(i)] == topLeft) return;
+    }
+    if (entry.count == entry.to.size()) std::abort();  // cannot happen with two empty cells
+    entry.to[entry.count++] = static_cast<std::uint8_t>(topLeft);
+  }
+
+  klotskiSolution::MOVE_MODE mode_;
+  int emptyCount_;
+};
+
+std::vector<SlideEntry> makeSlideTable(klotskiSolution::MOVE_MODE mode) {
+  std::vector<SlideEntry> table(slideEntryIndex(kPairs, 0, 0, 0));
+  const std::uint8_t codes[9] = {blockCode(1, 0), blockCode(2, 0), blockCode(2, 1), blockCode(3, 0), blockCode(3, kCols),
+                                 blockCode(4, 0), blockCode(4, 1), blockCode(4, kCols), blockCode(4, kCols + 1)};
+  for (int a = 0; a < kCells; ++a) {
+    for (int b = a + 1; b < kCells; ++b) {
+      const std::uint32_t empties = (std::uint32_t{1} << a) | (std::uint32_t{1} << b);
+      for (int second = 0; second < 2; ++second) {
+        const int e = second ? b : a;
+        const int x = e % kCols;
+        const int y = e / kCols;
+        for (int side = 0; side < 4; ++side) {
+          const int nx = x + (side == 2 ? -1 : side == 3 ? 1 : 0);
+          const int ny = y + (side == 0 ? -1 : side == 1 ? 1 : 0);
+          if (nx < 0 || nx >= kCols || ny < 0 || ny >= kRows) continue;
+          const int neighbour = nx + kCols * ny;
+          for (int column = 0; column < kCodeColumns; ++column) {
+            const int code = codes[column];
+            const int shape = code & 7;
+            const int topLeft = neighbour - ((code >> 3) & 1) - ((code >> 4) & 1) * kCols;
+            if (topLeft < 0) continue;
+            const std::uint32_t mask = maskOf(shape, topLeft);
+            if ((mask >> neighbour & 1u) == 0 || (mask & empties) != 0) continue;  // no such block here
+            SlideRecorder recorder(mode, 2);
+            if (side < 2) {
+              recorder.vertical(empties, shape, topLeft, x, y, side == 0 ? -1 : +1, 0);
+            } else {
+              recorder.horizontal(empties, shape, topLeft, x, y, side == 2 ? -1 : +1, 0);
+            }
+            table[slideEntryIndex(kPairIndex[static_cast<std::size_t>(a * kCells + b)], second, side, column)] =
+                recorder.entry;
+          }
+        }
+      }
+    }
+  }
+  return table;
+}
+
+// Built on first use, never changed afterwards.
+const SlideEntry* slideTable(klotskiSolution::MOVE_MODE mode) {
+  switch (mode) {
+    case klotskiSolution::ONE_CELL_ONLY: {
+      static const std::vector<SlideEntry> oneCell = makeSlideTable(klotskiSolution::ONE_CELL_ONLY);
+      return oneCell.data();
+    }
+    case klotskiSolution::STRAIGHT: {
+      static const std::vector<SlideEntry> straight = makeSlideTable(klotskiSolution::STRAIGHT);
+      return straight.data();
+    }
+    default: {
+      static const std::vector<SlideEntry> turn = makeSlideTable(klotskiSolution::RIGHT_ANGLE_TURN);
+      return turn.data();
+    }
+  }
 }
 
 }  // namespace
@@ -186,6 +357,7 @@ void klotskiSolution::init(std::string_view boardString, std::int32_t boardMoveM
   pruneTurns_ = emptyCount > 2 && moveMode == RIGHT_ANGLE_TURN;
   slid_.assign(pruneTurns_ ? slidIndex(2, 0, 0, 0, 0) : 0, 0);
   slidGeneration_ = 0;
+  twoEmpties_ = emptyCount == 2 ? slideTable(moveMode) : nullptr;
   initBoard = klotskiShare::gEasyBoard(boardString);
   ready_ = true;
 }
@@ -369,6 +541,7 @@ std::int32_t klotskiSolution::slideInto(int emptyCell, int neighbour, int side) 
 std::int32_t klotskiSolution::expandNode(std::uint32_t index) {
   parent_ = index;
   base_ = nodes_[index];  // nodes_ grows while the board is expanded
+  if (twoEmpties_ != nullptr && std::popcount(base_.empties) == 2) return expandTwoEmpties();
   if (pruneTurns_ && ++slidGeneration_ == (1u << 24)) {
     slidGeneration_ = 1;
     std::fill(slid_.begin(), slid_.end(), 0);
@@ -388,6 +561,34 @@ std::int32_t klotskiSolution::expandNode(std::uint32_t index) {
     }
   }
   return sum + settleProposals();
+}
+
+std::int32_t klotskiSolution::expandTwoEmpties() {
+  const int a = std::countr_zero(base_.empties);
+  const int b = std::countr_zero(base_.empties & (base_.empties - 1));
+  const int pair = kPairIndex[static_cast<std::size_t>(a * kCells + b)];
+  // Column by column, each column from the top.
+  const bool bFirst = (b % kCols) < (a % kCols);
+  for (int k = 0; k < 2; ++k) {
+    const int second = (k == 0) == bFirst ? 1 : 0;
+    const int e = second ? b : a;
+    const int x = e % kCols;
+    const int y = e / kCols;
+    const int neighbours[4] = {y > 0 ? e - kCols : -1, y < kRows - 1 ? e + kCols : -1, x > 0 ? e - 1 : -1,
+                               x < kCols - 1 ? e + 1 : -1};
+    for (int side = 0; side < 4; ++side) {
+      const int n = neighbours[side];
+      if (n < 0) continue;
+      const int code = base_.code[static_cast<std::size_t>(n)];
+      if (code == 0) continue;
+      const SlideEntry& entry =
+          twoEmpties_[slideEntryIndex(pair, second, side, kCodeColumn[static_cast<std::size_t>(code)])];
+      const int shape = code & 7;
+      from_ = n - ((code >> 3) & 1) - ((code >> 4) & 1) * kCols;
+      for (int i = 0; i < entry.count; ++i) statePropose(shape, entry.to[static_cast<std::size_t>(i)]);
+    }
+  }
+  return settleProposals();
 }
 
 std::int32_t klotskiSolution::explore(const BoardObj& boardObj) {

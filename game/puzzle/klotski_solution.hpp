@@ -20,6 +20,10 @@
 
 namespace klotski {
 
+namespace detail {
+struct SlideEntry;
+}
+
 struct BoardObj {
   ValueBoard board{};
   std::int64_t key = 0;
@@ -74,6 +78,7 @@ class klotskiSolution {
   static bool reachGoal(const Node& node);
   static Node makeNode(const ValueBoard& board);
   std::int32_t expandNode(std::uint32_t index);
+  std::int32_t expandTwoEmpties();
   std::int32_t slideInto(int emptyCell, int neighbour, int side);
   std::int32_t slideVertical(std::uint32_t given, int shape, int topLeft, int emptyX, int emptyY, int directionY,
                              int maxMove);
@@ -109,6 +114,7 @@ class klotskiSolution {
   int from_ = 0;  // top-left cell of the block sliding from it
   std::uint32_t parent_ = 0;  // node being expanded
   bool ready_ = false;
+  const detail::SlideEntry* twoEmpties_ = nullptr;  // slides by where the two empty cells lie
 };
 
 }  // namespace klotski
