@@ -75,6 +75,11 @@ constexpr std::uint32_t maskOf(int shape, int topLeft) {
   return kBlocks.mask[static_cast<std::size_t>(shape)][static_cast<std::size_t>(topLeft)];
 }
 
+constexpr bool exactlyTwo(std::uint32_t m) {
+  const std::uint32_t rest = m & (m - 1);
+  return rest != 0 && (rest & (rest - 1)) == 0;
+}
+
 constexpr bool isEmpty(std::uint32_t empties, int x, int y) { return (empties >> (x + kCols * y)) & 1u; }
 
 // The code of a block's cell: the cell next to an empty cell tells which block would slide into
@@ -301,7 +306,7 @@ class klotskiSolution::SeenSet {
     }
 
    private:
-    static constexpr unsigned kFirstBits = 10;
+    static constexpr unsigned kFirstBits = 12;
     static constexpr unsigned kSlotBits = sizeof(Slot) * 8;
 
     std::size_t slotOf(Slot stored) const {
@@ -541,7 +546,7 @@ std::int32_t klotskiSolution::slideInto(int emptyCell, int neighbour, int side) 
 std::int32_t klotskiSolution::expandNode(std::uint32_t index) {
   parent_ = index;
   base_ = nodes_[index];  // nodes_ grows while the board is expanded
-  if (twoEmpties_ != nullptr && std::popcount(base_.empties) == 2) return expandTwoEmpties();
+  if (twoEmpties_ != nullptr && exactlyTwo(base_.empties)) return expandTwoEmpties();
   if (pruneTurns_ && ++slidGeneration_ == (1u << 24)) {
     slidGeneration_ = 1;
     std::fill(slid_.begin(), slid_.end(), 0);
@@ -564,9 +569,20 @@ std::int32_t klotskiSolution::expandNode(std::uint32_t index) {
 }
 
 std::int32_t klotskiSolution::expandTwoEmpties() {
-  const int a = std::countr_zero(base_.empties);
-  const int b = std::countr_zero(base_.empties & (base_.empties - 1));
+  const std::uint32_t empties = base_.empties;
+  const int a = std::countr_zero(empties);
+  const int b = std::countr_zero(empties & (empties - 1));
   const int pair = kPairIndex[static_cast<std::size_t>(a * kCells + b)];
+  const SlideEntry* const slides = twoEmpties_ + slideEntryIndex(pair, 0, 0, 0);
+  // The proposals of this expansion, looked up together once all are known.
+  struct Pending {
+    std::uint64_t packed;
+    std::int64_t seenKey;
+    std::int8_t goal;
+    std::uint8_t shape, from, to;
+  };
+  Pending pending[2 * 4 * 7];
+  int count = 0;
   // Column by column, each column from the top.
   const bool bFirst = (b % kCols) < (a % kCols);
   for (int k = 0; k < 2; ++k) {
@@ -581,14 +597,53 @@ std::int32_t klotskiSolution::expandTwoEmpties() {
       if (n < 0) continue;
       const int code = base_.code[static_cast<std::size_t>(n)];
       if (code == 0) continue;
-      const SlideEntry& entry =
-          twoEmpties_[slideEntryIndex(pair, second, side, kCodeColumn[static_cast<std::size_t>(code)])];
+      const SlideEntry& entry = slides[(second * 4 + side) * kCodeColumns + kCodeColumn[static_cast<std::size_t>(code)]];
       const int shape = code & 7;
-      from_ = n - ((code >> 3) & 1) - ((code >> 4) & 1) * kCols;
-      for (int i = 0; i < entry.count; ++i) statePropose(shape, entry.to[static_cast<std::size_t>(i)]);
+      const int from = n - ((code >> 3) & 1) - ((code >> 4) & 1) * kCols;
+      const std::uint64_t leave = kBlocks.bits[static_cast<std::size_t>(shape)][static_cast<std::size_t>(from)];
+      for (int i = 0; i < entry.count; ++i) {
+        const int to = entry.to[static_cast<std::size_t>(i)];
+        // The block that made the last move going straight back gives the parent board.
+        if (from == base_.lastTo && to == base_.lastFrom) continue;
+        Pending& p = pending[count++];
+        p.shape = static_cast<std::uint8_t>(shape);
+        p.from = static_cast<std::uint8_t>(from);
+        p.to = static_cast<std::uint8_t>(to);
+        if (shape == klotskiShare::G_GOAL_STYLE) {
+          p.packed = base_.packed;
+          p.goal = static_cast<std::int8_t>(to);
+        } else {
+          p.packed = base_.packed ^ leave ^ kBlocks.bits[static_cast<std::size_t>(shape)][static_cast<std::size_t>(to)];
+          p.goal = base_.goal;
+        }
+        const std::int64_t key = makeKey(p.packed, p.goal);
+        p.seenKey = SKIP_MIRROR_STATE ? std::min(key, makeKey(mirrorRows(p.packed), mirrorGoal(p.goal))) : key;
+        seen_->prefetch(p.seenKey);
+      }
     }
   }
-  return settleProposals();
+  std::int32_t fresh = 0;
+  for (int i = 0; i < count; ++i) {
+    const Pending& p = pending[i];
+    if (!seen_->insert(p.seenKey)) continue;
+    ++fresh;
+    Node& node = nodes_.emplace_back(base_);
+    const std::uint32_t leave = maskOf(p.shape, p.from);
+    const std::uint32_t arrive = maskOf(p.shape, p.to);
+    for (std::uint32_t m = leave; m != 0; m &= m - 1) node.code[static_cast<std::size_t>(std::countr_zero(m))] = 0;
+    for (std::uint32_t m = arrive; m != 0; m &= m - 1) {
+      const int cell = std::countr_zero(m);
+      node.code[static_cast<std::size_t>(cell)] = blockCode(p.shape, cell - p.to);
+    }
+    node.empties = (empties | leave) & ~arrive;
+    node.goal = p.goal;
+    node.packed = p.packed;
+    node.key = makeKey(p.packed, p.goal);
+    node.parent = parent_;
+    node.lastFrom = p.from;
+    node.lastTo = p.to;
+  }
+  return fresh;
 }
 
 std::int32_t klotskiSolution::explore(const BoardObj& boardObj) {
