@@ -11,7 +11,6 @@
 #include "engine/render/camera.hpp"
 #include "engine/render/drawable.hpp"
 #include "engine/kit/input_gate.hpp"
-#include "engine/kit/localization.hpp"
 #include "engine/widgets/graphic.hpp"
 #include "engine/widgets/rect_transform.hpp"
 #include "engine/widgets/ui_image.hpp"
@@ -311,11 +310,6 @@ PlayScreen& buildPlayScreen(engine::Scene& scene, GameManager& gm, engine::Setti
   engine::InputRouter* input = scene.system<engine::InputRouter>();
   if (!input) input = &scene.addSystem<engine::InputRouter>(scene);
   input->setWorldCamera(s.camera);
-
-  // The texts behind the result popup's tags, unless the localisation table has its own.
-  engine::Localization& loc = engine::Localization::of(scene);
-  if (!loc.Has("move:{0}")) loc.set("move:{0}", "步数：{0}");
-  if (!loc.Has("best:{0}")) loc.set("best:{0}", "最佳：{0}");
 
   buildBoard(s, scene);
 

@@ -154,9 +154,10 @@ TEST(LocalizationTest, ReadsTheGameTableAndFallsBackToTheTag) {
   EXPECT_EQ(loc.Get("GameMode_LEVEL_1"), "初出茅庐_64");
   EXPECT_EQ(loc.Get("noSuchTag"), "noSuchTag");
   EXPECT_EQ(loc.Get(""), "");
+  EXPECT_EQ(loc.Format("move:{0}", {"12"}), "步数：12");  // from the table
   loc.set("move:{0}", "步数:{0}");
   EXPECT_EQ(loc.Format("move:{0}", {"12"}), "步数:12");
-  EXPECT_EQ(loc.Format("best:{0}", {"9"}), "best:9");  // an unknown tag is its own pattern
+  EXPECT_EQ(loc.Format("level:{0}", {"9"}), "level:9");  // an unknown tag is its own pattern
   struct Case {
     const char* pattern;
     std::vector<std::string> args;
