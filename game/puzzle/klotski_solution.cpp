@@ -105,17 +105,8 @@ namespace {
 
 using detail::SlideEntry;
 
-// Block codes that a cell can carry, as table columns: single; horizontal left, right;
+// Table columns by the block covering the neighbour cell: single; horizontal left, right;
 // vertical top, bottom; goal block's four cells.
-constexpr std::array<std::int8_t, 32> makeCodeColumn() {
-  std::array<std::int8_t, 32> column{};
-  for (auto& c : column) c = -1;
-  const std::uint8_t codes[9] = {blockCode(1, 0), blockCode(2, 0), blockCode(2, 1), blockCode(3, 0), blockCode(3, kCols),
-                                 blockCode(4, 0), blockCode(4, 1), blockCode(4, kCols), blockCode(4, kCols + 1)};
-  for (int i = 0; i < 9; ++i) column[codes[i]] = static_cast<std::int8_t>(i);
-  return column;
-}
-constexpr std::array<std::int8_t, 32> kCodeColumn = makeCodeColumn();
 constexpr int kCodeColumns = 9;
 
 // Index of a pair of cells a < b.
@@ -260,6 +251,61 @@ const SlideEntry* slideTable(klotskiSolution::MOVE_MODE mode) {
 
 }  // namespace
 
+namespace {
+
+// The block covering a cell of a node: its shape, top-left cell and slide-table column; false
+// for an empty cell.
+template <class N>
+inline bool blockAt(const N& node, int cell, int& shape, int& topLeft, int& column) {
+  if ((node.empties >> cell) & 1u) return false;
+  const int digit = static_cast<int>((node.packed >> (2 * (kCells - 1 - cell))) & 3u);
+  switch (digit) {
+    case 0: {  // the goal block's cells carry no digit
+      shape = 4;
+      topLeft = node.goal();
+      const int offset = cell - topLeft;
+      column = 5 + (offset & 1) + ((offset >> 2) << 1);
+      return true;
+    }
+    case 1:
+      shape = 1;
+      topLeft = cell;
+      column = 0;
+      return true;
+    case 2: {
+      shape = 2;
+      const bool left = (node.hTops >> cell) & 1u;
+      topLeft = left ? cell : cell - 1;
+      column = left ? 1 : 2;
+      return true;
+    }
+    default: {
+      shape = 3;
+      const bool top = (node.vTops >> cell) & 1u;
+      topLeft = top ? cell : cell - kCols;
+      column = top ? 3 : 4;
+      return true;
+    }
+  }
+}
+
+// The node reached from `base` by moving the block (shape, from) to `to`.
+template <class N>
+inline void moveBlock(N& node, const N& base, int shape, int from, int to, std::uint64_t packed, int goal) {
+  const std::uint32_t leave = maskOf(shape, from);
+  const std::uint32_t arrive = maskOf(shape, to);
+  node.packed = packed;
+  node.empties = (base.empties | leave) & ~arrive;
+  const std::uint32_t flip = (std::uint32_t{1} << from) ^ (std::uint32_t{1} << to);
+  node.hTops = shape == 2 ? base.hTops ^ flip : base.hTops;
+  node.vTops = shape == 3 ? base.vTops ^ flip : base.vTops;
+  node.goalPlus1 = static_cast<std::uint32_t>(goal + 1);
+  node.lastFrom = static_cast<std::uint32_t>(from);
+  node.lastTo = static_cast<std::uint32_t>(to);
+}
+
+}  // namespace
+
 // Seen states. With mirror folding the set holds the smaller of a board's key and mirror key,
 // which answers "key or mirror key seen" with one entry per state. A key with a goal block is
 // its goal index (4 bits) and a 32-bit code, so each goal index has its own table of 32-bit
@@ -370,31 +416,37 @@ void klotskiSolution::init(std::string_view boardString, std::int32_t boardMoveM
 bool klotskiSolution::reachGoal(const Node& node) {
   // The 2x2 block covers both goal cells exactly when its top-left cell is the one above the
   // first of them.
-  return node.goal == klotskiShare::gRowMajorToIndex(klotskiShare::gGoalPos[0][0], klotskiShare::gGoalPos[0][1] - 1);
+  return node.goal() == klotskiShare::gRowMajorToIndex(klotskiShare::gGoalPos[0][0], klotskiShare::gGoalPos[0][1] - 1);
 }
 
 klotskiSolution::Node klotskiSolution::makeNode(const ValueBoard& board) {
   Node node;
+  int goal = -1;
+  std::uint32_t hTops = 0;
+  std::uint32_t vTops = 0;
   for (int i = 0; i < kCells; ++i) {
     const std::int32_t value = board[static_cast<std::size_t>(i)];
     const int shape = (value >= 1 && value <= 28) ? shapeOf(value) : 0;
     const bool right = (shape == 2 || shape == 4) && i % kCols != 0 && board[static_cast<std::size_t>(i - 1)] == value;
     const bool lower = (shape == 3 || shape == 4) && i >= kCols && board[static_cast<std::size_t>(i - kCols)] == value;
-    node.code[static_cast<std::size_t>(i)] = blockCode(shape, (right ? 1 : 0) + (lower ? kCols : 0));
+    if (shape == 2 && !right) hTops |= std::uint32_t{1} << i;
+    if (shape == 3 && !lower) vTops |= std::uint32_t{1} << i;
     if (shape == 0) node.empties |= std::uint32_t{1} << i;
     if (value == kGoal) {
-      if (node.goal < 0) node.goal = static_cast<std::int8_t>(i);
+      if (goal < 0) goal = i;
     } else {
       node.packed |= cellBits(shape, i);
     }
   }
-  node.key = makeKey(node.packed, node.goal);
+  node.hTops = hTops;
+  node.vTops = vTops;
+  node.goalPlus1 = static_cast<std::uint32_t>(goal + 1);
   return node;
 }
 
 std::int32_t klotskiSolution::statePropose(int shape, int to) {
   // The block that made the last move going straight back gives the parent board, seen already.
-  if (from_ == base_.lastTo && to == base_.lastFrom) return 0;
+  if (from_ == static_cast<int>(base_.lastTo) && to == static_cast<int>(base_.lastFrom)) return 0;
   // Noted now, looked up when the whole expansion is known (settleProposals): the slides never
   // depend on what was seen, and the lookups of one expansion can then overlap.
   Proposal& p = proposals_.emplace_back();
@@ -402,7 +454,7 @@ std::int32_t klotskiSolution::statePropose(int shape, int to) {
   p.from = static_cast<std::uint8_t>(from_);
   p.to = static_cast<std::uint8_t>(to);
   p.packed = base_.packed;
-  p.goal = base_.goal;
+  p.goal = static_cast<std::int8_t>(base_.goal());
   if (shape == klotskiShare::G_GOAL_STYLE) {
     p.goal = static_cast<std::int8_t>(to);
   } else {
@@ -420,21 +472,9 @@ std::int32_t klotskiSolution::settleProposals() {
   for (const Proposal& p : proposals_) {
     if (!seen_->insert(p.seenKey)) continue;
     ++fresh;
-    Node& node = nodes_.emplace_back(base_);
-    const std::uint32_t leave = maskOf(p.shape, p.from);
-    const std::uint32_t arrive = maskOf(p.shape, p.to);
-    for (std::uint32_t m = leave; m != 0; m &= m - 1) node.code[static_cast<std::size_t>(std::countr_zero(m))] = 0;
-    for (std::uint32_t m = arrive; m != 0; m &= m - 1) {
-      const int cell = std::countr_zero(m);
-      node.code[static_cast<std::size_t>(cell)] = blockCode(p.shape, cell - p.to);
-    }
-    node.empties = (base_.empties | leave) & ~arrive;
-    node.goal = p.goal;
-    node.packed = p.packed;
-    node.key = p.key;
+    Node& node = nodes_.emplace_back();
+    moveBlock(node, base_, p.shape, p.from, p.to, p.packed, p.goal);
     node.parent = parent_;
-    node.lastFrom = p.from;
-    node.lastTo = p.to;
   }
   proposals_.clear();
   return fresh;
@@ -533,10 +573,9 @@ std::int32_t klotskiSolution::slideHorizontal(std::uint32_t given, int shape, in
 // The block whose cell is `neighbour` slides into the empty cell: side 0 from above (it moves
 // down), 1 from below, 2 from the left (it moves right), 3 from the right.
 std::int32_t klotskiSolution::slideInto(int emptyCell, int neighbour, int side) {
-  const int code = base_.code[static_cast<std::size_t>(neighbour)];
-  if (code == 0) return 0;
-  const int shape = code & 7;
-  from_ = neighbour - ((code >> 3) & 1) - ((code >> 4) & 1) * kCols;
+  int shape = 0;
+  int column = 0;
+  if (!blockAt(base_, neighbour, shape, from_, column)) return 0;
   const int x = emptyCell % kCols;
   const int y = emptyCell / kCols;
   if (side < 2) return slideVertical(base_.empties, shape, from_, x, y, side == 0 ? -1 : +1, 0);
@@ -595,16 +634,16 @@ std::int32_t klotskiSolution::expandTwoEmpties() {
     for (int side = 0; side < 4; ++side) {
       const int n = neighbours[side];
       if (n < 0) continue;
-      const int code = base_.code[static_cast<std::size_t>(n)];
-      if (code == 0) continue;
-      const SlideEntry& entry = slides[(second * 4 + side) * kCodeColumns + kCodeColumn[static_cast<std::size_t>(code)]];
-      const int shape = code & 7;
-      const int from = n - ((code >> 3) & 1) - ((code >> 4) & 1) * kCols;
+      int shape = 0;
+      int from = 0;
+      int column = 0;
+      if (!blockAt(base_, n, shape, from, column)) continue;
+      const SlideEntry& entry = slides[(second * 4 + side) * kCodeColumns + column];
       const std::uint64_t leave = kBlocks.bits[static_cast<std::size_t>(shape)][static_cast<std::size_t>(from)];
       for (int i = 0; i < entry.count; ++i) {
         const int to = entry.to[static_cast<std::size_t>(i)];
         // The block that made the last move going straight back gives the parent board.
-        if (from == base_.lastTo && to == base_.lastFrom) continue;
+        if (from == static_cast<int>(base_.lastTo) && to == static_cast<int>(base_.lastFrom)) continue;
         Pending& p = pending[count++];
         p.shape = static_cast<std::uint8_t>(shape);
         p.from = static_cast<std::uint8_t>(from);
@@ -614,7 +653,7 @@ std::int32_t klotskiSolution::expandTwoEmpties() {
           p.goal = static_cast<std::int8_t>(to);
         } else {
           p.packed = base_.packed ^ leave ^ kBlocks.bits[static_cast<std::size_t>(shape)][static_cast<std::size_t>(to)];
-          p.goal = base_.goal;
+          p.goal = static_cast<std::int8_t>(base_.goal());
         }
         const std::int64_t key = makeKey(p.packed, p.goal);
         p.seenKey = SKIP_MIRROR_STATE ? std::min(key, makeKey(mirrorRows(p.packed), mirrorGoal(p.goal))) : key;
@@ -627,21 +666,9 @@ std::int32_t klotskiSolution::expandTwoEmpties() {
     const Pending& p = pending[i];
     if (!seen_->insert(p.seenKey)) continue;
     ++fresh;
-    Node& node = nodes_.emplace_back(base_);
-    const std::uint32_t leave = maskOf(p.shape, p.from);
-    const std::uint32_t arrive = maskOf(p.shape, p.to);
-    for (std::uint32_t m = leave; m != 0; m &= m - 1) node.code[static_cast<std::size_t>(std::countr_zero(m))] = 0;
-    for (std::uint32_t m = arrive; m != 0; m &= m - 1) {
-      const int cell = std::countr_zero(m);
-      node.code[static_cast<std::size_t>(cell)] = blockCode(p.shape, cell - p.to);
-    }
-    node.empties = (empties | leave) & ~arrive;
-    node.goal = p.goal;
-    node.packed = p.packed;
-    node.key = makeKey(p.packed, p.goal);
+    Node& node = nodes_.emplace_back();
+    moveBlock(node, base_, p.shape, p.from, p.to, p.packed, p.goal);
     node.parent = parent_;
-    node.lastFrom = p.from;
-    node.lastTo = p.to;
   }
   return fresh;
 }
@@ -651,20 +678,26 @@ std::int32_t klotskiSolution::explore(const BoardObj& boardObj) {
   for (std::int32_t value : boardObj.board) {
     if (value < 1 || value > 28) return 0;  // not a value-form board
   }
-  Node node = makeNode(boardObj.board);
-  node.key = boardObj.key;
-  nodes_.push_back(node);
+  givenKeys_.emplace_back(static_cast<std::uint32_t>(nodes_.size()), boardObj.key);
+  nodes_.push_back(makeNode(boardObj.board));
   return expandNode(static_cast<std::uint32_t>(nodes_.size() - 1));
 }
 
 void klotskiSolution::getAnswerList(std::uint32_t index, std::vector<std::int64_t>& list) const {
   // Walks the parent links back to the start, then reverses: the list runs start to goal.
-  for (std::uint32_t i = index; i != kNoParent; i = nodes_[i].parent) list.push_back(nodes_[i].key);
+  for (std::uint32_t i = index; i != kNoParent; i = nodes_[i].parent) {
+    std::int64_t key = makeKey(nodes_[i].packed, nodes_[i].goal());
+    for (const auto& [given, givenKey] : givenKeys_) {
+      if (given == i) key = givenKey;
+    }
+    list.push_back(key);
+  }
   std::reverse(list.begin(), list.end());
 }
 
 void klotskiSolution::release() {
   std::vector<Node>().swap(nodes_);
+  givenKeys_.clear();
   seen_.reset();
   std::vector<std::uint32_t>().swap(slid_);
   std::vector<Proposal>().swap(proposals_);
@@ -678,8 +711,9 @@ FindResult klotskiSolution::find() {
 
   parent_ = kNoParent;
   const Node start = makeNode(initBoard);
-  seen_->insert(SKIP_MIRROR_STATE ? std::min(start.key, makeKey(mirrorRows(start.packed), mirrorGoal(start.goal)))
-                                  : start.key);
+  const std::int64_t startKey = makeKey(start.packed, start.goal());
+  seen_->insert(SKIP_MIRROR_STATE ? std::min(startKey, makeKey(mirrorRows(start.packed), mirrorGoal(start.goal())))
+                                  : startKey);
   nodes_.push_back(start);
   std::int32_t running = 1;
 

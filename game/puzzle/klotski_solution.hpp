@@ -14,6 +14,7 @@
 #include <memory>
 #include <optional>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "game/puzzle/klotski_share.hpp"
@@ -61,17 +62,18 @@ class klotskiSolution {
   std::int32_t explore(const BoardObj& boardObj);
 
  private:
-  // A queued board. Each cell holds a block code: the shape, and the cell's column and row
-  // within its block (bits 3 and 4); 0 an empty cell.
+  // A queued board in 24 bytes: the key's digits in cell order (the goal block's cells 0), the
+  // empty cells, and the top-left cells of the two-cell blocks, which tell each block's place.
   struct Node {
-    std::array<std::uint8_t, 20> code{};
-    std::int8_t goal = -1;      // goal block's top-left cell, -1 without one
-    std::uint8_t lastFrom = 0xFF;  // the move that led here: top-left cell before and after
-    std::uint8_t lastTo = 0xFF;
+    std::uint64_t packed = 0;
     std::uint32_t empties = 0;  // bit i set: cell i empty
-    std::uint64_t packed = 0;   // the key's digits in cell order, the goal block's cells 0
-    std::int64_t key = 0;
     std::uint32_t parent = 0xFFFFFFFFu;
+    std::uint32_t hTops : 20 = 0;      // horizontal blocks' left cells
+    std::uint32_t lastFrom : 6 = 63;   // the move that led here: top-left cell before and after
+    std::uint32_t goalPlus1 : 5 = 0;   // goal block's top-left cell + 1, 0 without one
+    std::uint32_t vTops : 20 = 0;      // vertical blocks' upper cells
+    std::uint32_t lastTo : 6 = 63;
+    int goal() const { return static_cast<int>(goalPlus1) - 1; }
   };
   class SeenSet;
 
@@ -95,6 +97,7 @@ class klotskiSolution {
   void release();
 
   std::vector<Node> nodes_;  // every queued board; the queue is [head_, end)
+  std::vector<std::pair<std::uint32_t, std::int64_t>> givenKeys_;  // keys of boards given to explore
   std::size_t head_ = 0;
   std::unique_ptr<SeenSet> seen_;  // seen states
   // Turn slides worked through while expanding the current board: expansion number << 8 | the
