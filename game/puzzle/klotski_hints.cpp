@@ -60,14 +60,14 @@ std::vector<HintInfor> klotskiHints::getHintList(std::string& startBoard, const 
   engine::log::debug("findResult.boardList.Count:" + std::to_string(n));
   engine::log::debug("getHintList-->startBoard:\n" + showBoard(startBoard));
 
-  if (n < 2) return {};
+  if (n == 0) return {};
   return stepsOfAnswer(startBoard, *findResult.boardList, blockValueBlockIndexDic);
 }
 
 std::vector<HintInfor> klotskiHints::stepsOfAnswer(std::string& startBoard, const std::vector<std::int64_t>& keys,
                                                    const BlockIndexMap& blockValueBlockIndexDic) {
   std::vector<HintInfor> hints;
-  if (keys.size() < 2 || startBoard.size() != static_cast<std::size_t>(kCells)) return hints;
+  if (keys.empty() || startBoard.size() != static_cast<std::size_t>(kCells)) return hints;
   const std::string original = startBoard;
   hints.reserve(keys.size() - 1);
   for (std::size_t i = 1; i < keys.size(); ++i) {

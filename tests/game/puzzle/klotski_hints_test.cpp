@@ -160,6 +160,15 @@ TEST(KlotskiHints, DebugLines) {
   EXPECT_TRUE(explored);
 }
 
+TEST(KlotskiHints, SolvedStartStillLogsItsEmptyStepList) {
+  engine::LogCapture cap;
+  std::string board = "NOPQHRSIH@@IJAAKJAAK";
+  EXPECT_TRUE(hintsOf(board).empty());
+  const std::vector<std::string> lines = cap.debugs();
+  EXPECT_NE(std::find(lines.begin(), lines.end(), "findResult.boardList.Count:1"), lines.end());
+  EXPECT_NE(std::find(lines.begin(), lines.end(), "jsonHitblocks:{\"private_ad\":[]}"), lines.end());
+}
+
 TEST(KlotskiHints, ShowBoard) {
   EXPECT_EQ(klotskiHints::showBoard("HAAIHAAIJBBKJNOKP@@Q"), "HAAI\nHAAI\nJBBK\nJNOK\nP@@Q");
   EXPECT_EQ(klotskiHints::showBoard("ABCDE"), "ABCD\nE");
