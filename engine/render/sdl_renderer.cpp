@@ -61,12 +61,8 @@ SdlRenderer::~SdlRenderer() { releaseRenderer(); }
 
 void SdlRenderer::releaseRenderer() {
   text_.reset();
-  for (auto& [id, list] : pictures_) {
-    for (auto& e : list) {
-      SDL_DestroyTexture(e.texture);
-      if (e.surface) SDL_FreeSurface(e.surface);
-    }
-  }
+  for (auto& [id, list] : pictures_)
+    for (auto& e : list) releaseEntry(e);
   pictures_.clear();
   if (sdl_) SDL_DestroyRenderer(sdl_);
   sdl_ = nullptr;
@@ -106,7 +102,7 @@ void SdlRenderer::beginFrame(Color clear) {
   setTarget(nullptr);
   SDL_RenderSetClipRect(sdl_, nullptr);
   clipped_ = false;
-  if (canvas_ && directScale_) {
+  if (canvas_) {
     recording_ = true;
     count_ = 0;
     clearColor_ = Color{clear.r, clear.g, clear.b, 255};
@@ -178,8 +174,58 @@ SdlRenderer::PictureEntry* SdlRenderer::pictureEntry(const Picture& picture, int
   target_ = savedTarget;
   SDL_SetRenderTarget(sdl_, previous);
   if (clipped) SDL_RenderSetClipRect(sdl_, &clip);
-  list.push_back(PictureEntry{pw, ph, texture, frame_, nullptr});
+  list.push_back(PictureEntry{pw, ph, texture, frame_, nullptr, {}});
   return &list.back();
+}
+
+void SdlRenderer::releaseEntry(PictureEntry& e) {
+  if (e.texture) SDL_DestroyTexture(e.texture);
+  if (e.surface) SDL_FreeSurface(e.surface);
+  for (auto& [rgb, texture] : e.tinted) SDL_DestroyTexture(texture);
+  e.texture = nullptr;
+  e.surface = nullptr;
+  e.tinted.clear();
+}
+
+SDL_Texture* SdlRenderer::tintedPicture(PictureEntry& e, Color tint) {
+  const uint32_t rgb = (uint32_t(tint.r) << 16) | (uint32_t(tint.g) << 8) | tint.b;
+  for (auto& [key, texture] : e.tinted)
+    if (key == rgb) return texture;
+  // The canvas's own colour-modulating blit, done once into a canvas-format copy: drawing the
+  // copy is then a plain row copy with the very same pixels.
+  SDL_Surface* painted = SDL_CreateRGBSurfaceWithFormat(0, e.width, e.height, 32, SDL_PIXELFORMAT_ARGB8888);
+  SDL_Surface* coloured = SDL_CreateRGBSurfaceWithFormat(0, e.width, e.height, 32, canvas_->format->format);
+  SDL_Texture* texture = nullptr;
+  if (painted && coloured) {
+    SDL_Texture* previous = SDL_GetRenderTarget(sdl_);
+    SDL_Rect clip;
+    SDL_RenderGetClipRect(sdl_, &clip);
+    bool clipped = SDL_RenderIsClipEnabled(sdl_);
+    SDL_SetRenderTarget(sdl_, e.texture);
+    int rc = SDL_RenderReadPixels(sdl_, nullptr, SDL_PIXELFORMAT_ARGB8888, painted->pixels, painted->pitch);
+    SDL_SetRenderTarget(sdl_, previous);
+    if (clipped) SDL_RenderSetClipRect(sdl_, &clip);
+    if (rc == 0) {
+      SDL_SetSurfaceBlendMode(painted, SDL_BLENDMODE_NONE);
+      SDL_SetSurfaceColorMod(painted, tint.r, tint.g, tint.b);
+      if (SDL_BlitSurface(painted, nullptr, coloured, nullptr) == 0)
+        texture = SDL_CreateTexture(sdl_, coloured->format->format, SDL_TEXTUREACCESS_STATIC, e.width, e.height);
+      if (texture && SDL_UpdateTexture(texture, nullptr, coloured->pixels, coloured->pitch) != 0) {
+        SDL_DestroyTexture(texture);
+        texture = nullptr;
+      }
+    }
+  }
+  if (painted) SDL_FreeSurface(painted);
+  if (coloured) SDL_FreeSurface(coloured);
+  if (!texture) return nullptr;
+  SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
+  if (e.tinted.size() >= 4) {  // a picture cycling through tints keeps only the latest few
+    SDL_DestroyTexture(e.tinted.front().second);
+    e.tinted.erase(e.tinted.begin());
+  }
+  e.tinted.emplace_back(rgb, texture);
+  return texture;
 }
 
 SDL_Surface* SdlRenderer::pictureSurface(PictureEntry& e, bool opaque) {
@@ -223,10 +269,9 @@ void SdlRenderer::blit(SDL_Surface* surface, int x, int y, uint8_t alpha) {
 void SdlRenderer::trimPictures() {
   for (auto it = pictures_.begin(); it != pictures_.end();) {
     auto& list = it->second;
-    std::erase_if(list, [this](const PictureEntry& e) {
+    std::erase_if(list, [this](PictureEntry& e) {
       if (e.lastUsed + kPictureIdleFrames >= frame_) return false;
-      SDL_DestroyTexture(e.texture);
-      if (e.surface) SDL_FreeSurface(e.surface);
+      releaseEntry(e);
       return true;
     });
     it = list.empty() ? pictures_.erase(it) : std::next(it);
@@ -250,9 +295,16 @@ void SdlRenderer::drawPictureNow(const Picture& picture, const RectF& rect, Colo
     }
   }
   SDL_Texture* texture = e->texture;
-  SDL_SetTextureBlendMode(texture, picture.opaque() && tint.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-  SDL_SetTextureColorMod(texture, tint.r, tint.g, tint.b);
-  SDL_SetTextureAlphaMod(texture, tint.a);
+  SDL_Texture* coloured = nullptr;
+  if (exact && !plainTint && picture.opaque() && tint.a == 255 && shortcuts_ && onCanvas())
+    coloured = tintedPicture(*e, tint);
+  if (coloured) {
+    texture = coloured;
+  } else {
+    SDL_SetTextureBlendMode(texture, picture.opaque() && tint.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    SDL_SetTextureColorMod(texture, tint.r, tint.g, tint.b);
+    SDL_SetTextureAlphaMod(texture, tint.a);
+  }
   // Whole pixels at the painted size make an unscaled copy (the software renderer's fast path).
   SDL_FRect dst = toSdl(rect);
   if (exact) dst = SDL_FRect{std::round(rect.x), std::round(rect.y), float(pw) / scale, float(ph) / scale};
@@ -425,7 +477,7 @@ void SdlRenderer::drawRecorded() {
   }
   if (!full && (damage.w <= 0 || damage.h <= 0)) {
     ++skippedFrames_;  // the canvas already shows this frame
-  } else if (!full && double(damage.w) * damage.h < 0.5 * double(canvasWidth_) * canvasHeight_) {
+  } else if (!full && directScale_ && double(damage.w) * damage.h < 0.5 * double(canvasWidth_) * canvasHeight_) {
     ++partialFrames_;
     SDL_Rect r{damage.x, damage.y, damage.w, damage.h};
     SDL_RenderSetClipRect(sdl_, &r);
@@ -438,7 +490,14 @@ void SdlRenderer::drawRecorded() {
     SDL_RenderSetClipRect(sdl_, nullptr);
     SDL_SetRenderDrawColor(sdl_, clearColor_.r, clearColor_.g, clearColor_.b, 255);
     SDL_RenderClear(sdl_);
-    for (size_t i = 0; i < count_; ++i) execute(commands_[i], nullptr);
+    for (size_t i = 0; i < count_; ++i) {
+      const Command& c = commands_[i];
+      if (c.kind == Command::Kind::Fill && shortcuts_ && !directScale_ && fillAroundCovers(i)) {
+        ++trimmedFills_;
+        continue;
+      }
+      execute(c, nullptr);
+    }
   }
   SDL_RenderSetClipRect(sdl_, nullptr);
   clipped_ = false;
@@ -446,6 +505,94 @@ void SdlRenderer::drawRecorded() {
   std::swap(count_, lastCount_);
   lastClear_ = clearColor_;
   lastValid_ = true;
+}
+
+bool SdlRenderer::coverRect(const Command& c, float scale, RectI& out) const {
+  if (c.kind != Command::Kind::Picture || !c.picture || !c.picture->opaque() || c.color.a != 255) return false;
+  // An opaque picture at a size already painted is copied whole, without blending, to the whole
+  // pixels drawPictureNow places it at (the SDL renderer scales and truncates them).
+  const RectF& r = c.rect;
+  const int pw = std::max(1, int(std::lround(r.w * scale))), ph = std::max(1, int(std::lround(r.h * scale)));
+  auto it = pictures_.find(c.pictureId);
+  if (it == pictures_.end()) return false;
+  bool painted = false;
+  for (const auto& e : it->second) painted = painted || (e.width == pw && e.height == ph);
+  if (!painted) return false;
+  const float w = float(pw) / scale, h = float(ph) / scale;
+  out = RectI{int(std::round(r.x) * scale), int(std::round(r.y) * scale), std::max(int(w * scale), 1),
+              std::max(int(h * scale), 1)};
+  return true;
+}
+
+bool SdlRenderer::fillAroundCovers(size_t index) {
+  // Only where every edge lands on a whole output pixel, so the fill's pixels are known exactly
+  // and bands of them can be clipped to with logical rectangles: scales of 1/2, 1/3, ...
+  float sx = 1, sy = 1;
+  SDL_RenderGetScale(sdl_, &sx, &sy);
+  SDL_Rect viewport;
+  SDL_RenderGetViewport(sdl_, &viewport);
+  const int k = int(std::lround(1.0f / sx));
+  if (sx != sy || k < 2 || float(k) * sx != 1.0f || viewport.x != 0 || viewport.y != 0) return false;
+  auto whole = [sx](float v, int& out) {
+    const float p = v * sx;
+    out = int(p);
+    return float(out) == p;
+  };
+  const Command& fill = commands_[index];
+  int x0, y0, w, h;
+  if (!whole(fill.rect.x, x0) || !whole(fill.rect.y, y0) || !whole(fill.rect.w, w) || !whole(fill.rect.h, h)) return false;
+  auto clipOf = [&](const Command& c, RectI& out) {
+    return whole(float(c.clip.x), out.x) && whole(float(c.clip.y), out.y) && whole(float(c.clip.w), out.w) &&
+           whole(float(c.clip.h), out.h);
+  };
+  RectI area{x0, y0, w, h};
+  if (fill.clipped) {
+    RectI c;
+    if (!clipOf(fill, c)) return false;
+    area = intersect(area, c);
+  }
+  int ow = 0, oh = 0;
+  outputSize(ow, oh);
+  area = intersect(area, RectI{0, 0, ow, oh});
+  if (double(area.w) * area.h < 1024) return false;  // small: not worth the search
+  // Rows of the area that opaque pictures drawn later span from side to side hide the fill there.
+  covers_.clear();
+  for (size_t j = index + 1; j < count_; ++j) {
+    const Command& c = commands_[j];
+    RectI g, cut;
+    if (!coverRect(c, sx, g)) continue;
+    if (c.clipped) {
+      if (!clipOf(c, cut)) continue;  // its clip's edges are not known to the pixel
+      g = intersect(g, cut);
+    }
+    if (g.x <= area.x && g.x + g.w >= area.x + area.w && g.h > 0) covers_.push_back(g);
+  }
+  if (covers_.empty()) return false;
+  bands_.clear();
+  int covered = 0;
+  for (int y = area.y, end = area.y + area.h; y < end;) {
+    int reach = y, next = end;
+    for (const RectI& g : covers_) {
+      if (g.y <= y && g.y + g.h > reach) reach = g.y + g.h;
+      if (g.y > y) next = std::min(next, g.y);
+    }
+    if (reach > y) {
+      covered += std::min(reach, end) - y;
+      y = reach;
+    } else {
+      bands_.emplace_back(y, next);
+      y = next;
+    }
+  }
+  if (covered == 0) return false;
+  for (auto [b0, b1] : bands_) {
+    clipped_ = true;
+    clip_ = RectI{area.x * k, b0 * k, area.w * k, (b1 - b0) * k};
+    SDL_Rect r{clip_.x, clip_.y, clip_.w, clip_.h};
+    SDL_RenderSetClipRect(sdl_, &r);
+    fillRectNow(fill.rect, fill.color);
+  }
+  return true;
 }
 
 TextSize SdlRenderer::measureText(const TextStyle& style, std::string_view text, int wrapWidth) {
@@ -567,6 +714,7 @@ RenderStats SdlRenderer::stats() const {
   s.pictureBuilds = pictureBuilds_;
   s.skippedFrames = skippedFrames_;
   s.partialFrames = partialFrames_;
+  s.trimmedFills = trimmedFills_;
   for (const auto& [id, list] : pictures_) s.cachedPictures += list.size();
   if (text_) {
     s.textBuilds = text_->builds();

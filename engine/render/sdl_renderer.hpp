@@ -46,8 +46,13 @@ class SdlRenderer : public Renderer {
   bool capture(const std::string& path) override;
   RenderStats stats() const override;
 
-  // On (the default where it applies): frames on the direct canvas redraw only what changed.
+  // On (the default where it applies): frames on a software canvas that repeat the last one are
+  // kept; at scale 1 a frame that differs redraws only what changed.
   void setDamageTracking(bool on) { damageTracking_ = on; }
+  // On (the default): on a software canvas, opaque pictures keep a copy in each tint they are
+  // drawn with, and (at a reduced scale) a fill is drawn only in the rows that opaque pictures
+  // drawn after it leave showing. Off draws every command as the SDL renderer would.
+  void setCanvasShortcuts(bool on) { shortcuts_ = on; }
 
   SDL_Renderer* sdl() const { return sdl_; }
   TextCache& textCache() { return *text_; }
@@ -77,11 +82,16 @@ class SdlRenderer : public Renderer {
     SDL_Texture* texture = nullptr;
     uint64_t lastUsed = 0;
     SDL_Surface* surface = nullptr;  // the texture read back, for direct blits
+    std::vector<std::pair<uint32_t, SDL_Texture*>> tinted;  // opaque: by tint, the colours applied
   };
+  static void releaseEntry(PictureEntry& e);
+  SDL_Texture* tintedPicture(PictureEntry& entry, Color tint);
   PictureEntry* pictureEntry(const Picture& picture, int pw, int ph);
   SDL_Surface* pictureSurface(PictureEntry& entry, bool opaque);
   void trimPictures();
   bool direct() const { return canvas_ && !target_ && !painting_ && directScale_; }
+  // Drawing onto the software canvas at any scale: frames can be recorded and kept.
+  bool onCanvas() const { return canvas_ && !target_ && !painting_; }
   void blit(SDL_Surface* surface, int x, int y, uint8_t alpha);
   void fillRectNow(const RectF& rect, Color color);
   void drawPictureNow(const Picture& picture, const RectF& rect, Color tint);
@@ -104,7 +114,12 @@ class SdlRenderer : public Renderer {
     RectI bounds{};  // the pixels it can touch
     bool sameAs(const Command& o) const;
   };
-  bool recording() const { return recording_ && direct(); }
+  bool recording() const { return recording_ && onCanvas(); }
+  // The output pixels an opaque picture certainly writes (before its clip); false otherwise.
+  bool coverRect(const Command& c, float scale, RectI& out) const;
+  // Full redraws at a reduced scale: draws the fill only in the rows that opaque pictures drawn
+  // after it leave uncovered (or nowhere); false when it has to be drawn as it is.
+  bool fillAroundCovers(size_t index);
   Command& record(Command::Kind kind);
   RectI boundsOf(const Command& c);
   void execute(const Command& c, const RectI* within);
@@ -137,6 +152,10 @@ class SdlRenderer : public Renderer {
   size_t count_ = 0, lastCount_ = 0;
   uint64_t skippedFrames_ = 0;
   uint64_t partialFrames_ = 0;
+  uint64_t trimmedFills_ = 0;
+  std::vector<RectI> covers_;
+  std::vector<std::pair<int, int>> bands_;
+  bool shortcuts_ = true;
 };
 
 }  // namespace engine

@@ -270,6 +270,85 @@ TEST_F(RendererTest, RedrawingOnlyWhatChangedGivesTheSamePixelsAsFullFrames) {
   EXPECT_EQ(reference.stats().skippedFrames + reference.stats().partialFrames, 0u);
 }
 
+TEST_F(RendererTest, AHalfSizeCanvasKeepsFramesAndHiddenFillsWithTheSamePixels) {
+  // At half output size a canvas keeps unchanged frames, copies opaque pictures from tinted
+  // copies and fills only the rows of a fill that opaque pictures drawn after it leave showing.
+  // A second canvas draws every frame in full through the SDL renderer: they must match.
+  HeadlessRenderer fast{HeadlessRenderer::Options{400, 300, 200, 150}};
+  HeadlessRenderer plain{HeadlessRenderer::Options{400, 300, 200, 150}};
+  plain.setDamageTracking(false);
+  plain.setCanvasShortcuts(false);
+  auto row = Picture::make(
+      [](Painter& p, int w, int h) {
+        p.fillRect(RectF{0, 0, float(w), float(h)}, Color::rgb(0xd0e0f0));
+        p.circle(float(h) / 2, float(h) / 2, float(h) / 3, Color::rgb(0x205080));
+      },
+      true);
+  auto pic = Picture::make([](Painter& p, int w, int h) {
+    p.roundedRect(RectF{0, 0, float(w), float(h)}, 8, Color::rgb(0xc04020, 200));
+  });
+  std::mt19937 rng(11);
+  auto uni = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+  auto rgb = [&] { return Color{uint8_t(uni(0, 255)), uint8_t(uni(0, 255)), uint8_t(uni(0, 255)), 255}; };
+  RectF view{40, 20, 320, 260};
+  RectF clip = view;
+  bool bgClipped = false;
+  float scroll = 0, gap = 8;
+  Color bg{0, 0, 0, 90}, tint = rgb();
+  RectF stray{100, 100, 60, 40};
+  TextStyle style;
+  style.size = 20;
+  auto drawAll = [&](HeadlessRenderer& r) {
+    r.beginFrame(Color::rgb(0x203040));
+    if (bgClipped) r.setClip(&clip);
+    r.fillRect(view, bg);
+    r.setClip(&clip);
+    for (int i = 0; i < 9; ++i) {
+      RectF rr{view.x, view.y - 30 + scroll + float(i) * (32 + gap), view.w, 32};
+      r.drawPicture(*row, rr, i % 3 ? tint : Color{255, 255, 255, 255});
+      r.drawText(style, i % 2 ? "兵 7" : "曹操", rr, Color::rgb(0x101010));
+    }
+    r.setClip(nullptr);
+    r.drawPicture(*pic, stray, Color{255, 255, 255, 160});
+    r.fillRect(RectF{stray.x + 30, stray.y, 50, 50}, Color{40, 200, 40, 120});
+    r.endFrame();
+  };
+  for (int frame = 0; frame < 300; ++frame) {
+    int op = uni(0, 99);
+    if (op < 20) {
+      // unchanged frame
+    } else if (op < 70) {
+      scroll += float(uni(-40, 40)) * (uni(0, 1) ? 0.5f : 0.37f);
+    } else if (op < 78) {
+      gap = float(uni(0, 3) * 3);  // rows touching, or bands of fill between them
+    } else if (op < 84) {
+      tint = rgb();
+      bg.a = uint8_t(uni(40, 255));
+    } else if (op < 90) {
+      // the mask on whole output pixels, or not; the fill inside it or not
+      const float m = float(uni(1, 2));
+      clip = RectF{view.x + m * float(uni(-2, 2)), view.y + m * float(uni(-2, 2)), view.w + m * float(uni(-2, 2)),
+                   view.h + m * float(uni(-2, 2))};
+      bgClipped = uni(0, 1);
+    } else if (op < 95) {
+      view.x = float(uni(0, 20) * 2 + uni(0, 3) / 3);
+      view.y = float(uni(0, 20) * 2);
+    } else {
+      stray = RectF{float(uni(0, 300)), float(uni(0, 250)), float(uni(10, 90)), float(uni(10, 60))};
+    }
+    drawAll(fast);
+    drawAll(plain);
+    Image a = fast.readPixels(RectI{0, 0, 200, 150});
+    Image b = plain.readPixels(RectI{0, 0, 200, 150});
+    ASSERT_EQ(a.rgba, b.rgba) << "frame " << frame << " after op " << op;
+  }
+  RenderStats st = fast.stats();
+  EXPECT_GT(st.skippedFrames, 30u);
+  EXPECT_GT(st.trimmedFills, 40u);
+  RenderStats ps = plain.stats();
+  EXPECT_EQ(ps.skippedFrames + ps.partialFrames + ps.trimmedFills, 0u);
+}
+
 TEST_F(RendererTest, SmallerOutputScalesTheCanvas) {
   HeadlessRenderer half{HeadlessRenderer::Options{200, 100, 100, 50}};
   half.beginFrame(Color::rgb(0));
