@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <tuple>
 
 #include "engine/core/log.hpp"
@@ -181,17 +182,20 @@ SdlRenderer::PictureEntry* SdlRenderer::pictureEntry(const Picture& picture, int
 void SdlRenderer::releaseEntry(PictureEntry& e) {
   if (e.texture) SDL_DestroyTexture(e.texture);
   if (e.surface) SDL_FreeSurface(e.surface);
-  for (auto& [rgb, texture] : e.tinted) SDL_DestroyTexture(texture);
+  for (auto& t : e.tinted) {
+    SDL_DestroyTexture(t.texture);
+    SDL_FreeSurface(t.surface);
+  }
   e.texture = nullptr;
   e.surface = nullptr;
   e.tinted.clear();
 }
 
-SDL_Texture* SdlRenderer::tintedPicture(PictureEntry& e, Color tint) {
+const SdlRenderer::TintedPicture* SdlRenderer::tintedPicture(PictureEntry& e, Color tint) {
   const uint32_t rgb = (uint32_t(tint.r) << 16) | (uint32_t(tint.g) << 8) | tint.b;
-  for (auto& [key, texture] : e.tinted)
-    if (key == rgb) return texture;
-  // The canvas's own colour-modulating blit, done once into a canvas-format copy: drawing the
+  for (const auto& t : e.tinted)
+    if (t.rgb == rgb) return &t;
+  // The canvas's own (colour-modulating) blit, done once into a canvas-format copy: drawing the
   // copy is then a plain row copy with the very same pixels.
   SDL_Surface* painted = SDL_CreateRGBSurfaceWithFormat(0, e.width, e.height, 32, SDL_PIXELFORMAT_ARGB8888);
   SDL_Surface* coloured = SDL_CreateRGBSurfaceWithFormat(0, e.width, e.height, 32, canvas_->format->format);
@@ -217,15 +221,61 @@ SDL_Texture* SdlRenderer::tintedPicture(PictureEntry& e, Color tint) {
     }
   }
   if (painted) SDL_FreeSurface(painted);
-  if (coloured) SDL_FreeSurface(coloured);
-  if (!texture) return nullptr;
+  if (!texture || SDL_MUSTLOCK(coloured)) {
+    if (texture) SDL_DestroyTexture(texture);
+    if (coloured) SDL_FreeSurface(coloured);
+    return nullptr;
+  }
   SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
   if (e.tinted.size() >= 4) {  // a picture cycling through tints keeps only the latest few
-    SDL_DestroyTexture(e.tinted.front().second);
+    SDL_DestroyTexture(e.tinted.front().texture);
+    SDL_FreeSurface(e.tinted.front().surface);
     e.tinted.erase(e.tinted.begin());
   }
-  e.tinted.emplace_back(rgb, texture);
-  return texture;
+  e.tinted.push_back(TintedPicture{rgb, texture, coloured});
+  return &e.tinted.back();
+}
+
+bool SdlRenderer::wholeScale(float& scale) const {
+  float sx = 1, sy = 1;
+  SDL_RenderGetScale(sdl_, &sx, &sy);
+  SDL_Rect viewport;
+  SDL_RenderGetViewport(sdl_, &viewport);
+  const int k = int(std::lround(1.0f / sx));
+  scale = sx;
+  return sx == sy && k >= 2 && float(k) * sx == 1.0f && viewport.x == 0 && viewport.y == 0;
+}
+
+bool SdlRenderer::wholeRect(const RectI& r, float scale, RectI& out) {
+  auto whole = [scale](int v, int& o) {
+    const float p = float(v) * scale;
+    o = int(p);
+    return float(o) == p;
+  };
+  return whole(r.x, out.x) && whole(r.y, out.y) && whole(r.w, out.w) && whole(r.h, out.h);
+}
+
+RectI SdlRenderer::placedPicture(const RectF& rect, int pw, int ph, float scale) {
+  // As drawPictureNow hands it to the SDL renderer, which scales and truncates to whole pixels.
+  const float w = float(pw) / scale, h = float(ph) / scale;
+  return RectI{int(std::round(rect.x) * scale), int(std::round(rect.y) * scale), std::max(int(w * scale), 1),
+               std::max(int(h * scale), 1)};
+}
+
+void SdlRenderer::clearCanvas(Color color) {
+  if (!shortcuts_ || SDL_MUSTLOCK(canvas_)) {
+    SDL_RenderSetClipRect(sdl_, nullptr);
+    SDL_SetRenderDrawColor(sdl_, color.r, color.g, color.b, 255);
+    SDL_RenderClear(sdl_);
+    return;
+  }
+  // What the SDL renderer's clear writes (the whole surface, whatever the clip), as one fill.
+  SDL_RenderFlush(sdl_);
+  const uint32_t px = SDL_MapRGBA(canvas_->format, color.r, color.g, color.b, 255);
+  for (int y = 0; y < canvas_->h; ++y) {
+    auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(canvas_->pixels) + size_t(y) * size_t(canvas_->pitch));
+    std::fill_n(row, canvas_->w, px);
+  }
 }
 
 SDL_Surface* SdlRenderer::pictureSurface(PictureEntry& e, bool opaque) {
@@ -295,11 +345,30 @@ void SdlRenderer::drawPictureNow(const Picture& picture, const RectF& rect, Colo
     }
   }
   SDL_Texture* texture = e->texture;
-  SDL_Texture* coloured = nullptr;
-  if (exact && !plainTint && picture.opaque() && tint.a == 255 && shortcuts_ && onCanvas())
+  const TintedPicture* coloured = nullptr;
+  if (exact && (!plainTint || !directScale_) && picture.opaque() && tint.a == 255 && shortcuts_ && onCanvas())
     coloured = tintedPicture(*e, tint);
+  float s = 1;
+  RectI cut;
+  if (coloured && !directScale_ && wholeScale(s) &&
+      wholeRect(clipped_ ? clip_ : RectI{0, 0, canvasWidth_, canvasHeight_}, s, cut)) {
+    // Where the SDL renderer would copy it 1:1 inside a clip on whole pixels: the rows themselves.
+    const RectI at = placedPicture(rect, pw, ph, s);
+    if (at.w == pw && at.h == ph) {
+      SDL_RenderFlush(sdl_);
+      const RectI d = intersect(intersect(at, cut), RectI{0, 0, canvas_->w, canvas_->h});
+      const SDL_Surface* src = coloured->surface;
+      for (int y = d.y; y < d.y + d.h; ++y) {
+        const auto* from = static_cast<const uint8_t*>(src->pixels) + size_t(y - at.y) * size_t(src->pitch) +
+                           size_t(d.x - at.x) * 4;
+        auto* to = static_cast<uint8_t*>(canvas_->pixels) + size_t(y) * size_t(canvas_->pitch) + size_t(d.x) * 4;
+        std::memcpy(to, from, size_t(d.w) * 4);
+      }
+      return;
+    }
+  }
   if (coloured) {
-    texture = coloured;
+    texture = coloured->texture;
   } else {
     SDL_SetTextureBlendMode(texture, picture.opaque() && tint.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     SDL_SetTextureColorMod(texture, tint.r, tint.g, tint.b);
@@ -454,8 +523,7 @@ void SdlRenderer::flushRecorded() {
   bool clipped = clipped_;
   RectI clip = clip_;
   SDL_RenderSetClipRect(sdl_, nullptr);
-  SDL_SetRenderDrawColor(sdl_, clearColor_.r, clearColor_.g, clearColor_.b, 255);
-  SDL_RenderClear(sdl_);
+  clearCanvas(clearColor_);
   for (size_t i = 0; i < count_; ++i) execute(commands_[i], nullptr);
   clipped_ = clipped;
   clip_ = clip;
@@ -488,8 +556,7 @@ void SdlRenderer::drawRecorded() {
     }
   } else {
     SDL_RenderSetClipRect(sdl_, nullptr);
-    SDL_SetRenderDrawColor(sdl_, clearColor_.r, clearColor_.g, clearColor_.b, 255);
-    SDL_RenderClear(sdl_);
+    clearCanvas(clearColor_);
     for (size_t i = 0; i < count_; ++i) {
       const Command& c = commands_[i];
       if (c.kind == Command::Kind::Fill && shortcuts_ && !directScale_ && fillAroundCovers(i)) {
@@ -509,8 +576,7 @@ void SdlRenderer::drawRecorded() {
 
 bool SdlRenderer::coverRect(const Command& c, float scale, RectI& out) const {
   if (c.kind != Command::Kind::Picture || !c.picture || !c.picture->opaque() || c.color.a != 255) return false;
-  // An opaque picture at a size already painted is copied whole, without blending, to the whole
-  // pixels drawPictureNow places it at (the SDL renderer scales and truncates them).
+  // An opaque picture at a size already painted is copied whole, without blending.
   const RectF& r = c.rect;
   const int pw = std::max(1, int(std::lround(r.w * scale))), ph = std::max(1, int(std::lround(r.h * scale)));
   auto it = pictures_.find(c.pictureId);
@@ -518,37 +584,25 @@ bool SdlRenderer::coverRect(const Command& c, float scale, RectI& out) const {
   bool painted = false;
   for (const auto& e : it->second) painted = painted || (e.width == pw && e.height == ph);
   if (!painted) return false;
-  const float w = float(pw) / scale, h = float(ph) / scale;
-  out = RectI{int(std::round(r.x) * scale), int(std::round(r.y) * scale), std::max(int(w * scale), 1),
-              std::max(int(h * scale), 1)};
+  out = placedPicture(r, pw, ph, scale);
   return true;
 }
 
 bool SdlRenderer::fillAroundCovers(size_t index) {
   // Only where every edge lands on a whole output pixel, so the fill's pixels are known exactly
   // and bands of them can be clipped to with logical rectangles: scales of 1/2, 1/3, ...
-  float sx = 1, sy = 1;
-  SDL_RenderGetScale(sdl_, &sx, &sy);
-  SDL_Rect viewport;
-  SDL_RenderGetViewport(sdl_, &viewport);
-  const int k = int(std::lround(1.0f / sx));
-  if (sx != sy || k < 2 || float(k) * sx != 1.0f || viewport.x != 0 || viewport.y != 0) return false;
-  auto whole = [sx](float v, int& out) {
-    const float p = v * sx;
-    out = int(p);
-    return float(out) == p;
-  };
+  float s = 1;
+  if (!wholeScale(s)) return false;
+  const int k = int(std::lround(1.0f / s));
   const Command& fill = commands_[index];
-  int x0, y0, w, h;
-  if (!whole(fill.rect.x, x0) || !whole(fill.rect.y, y0) || !whole(fill.rect.w, w) || !whole(fill.rect.h, h)) return false;
-  auto clipOf = [&](const Command& c, RectI& out) {
-    return whole(float(c.clip.x), out.x) && whole(float(c.clip.y), out.y) && whole(float(c.clip.w), out.w) &&
-           whole(float(c.clip.h), out.h);
-  };
-  RectI area{x0, y0, w, h};
+  const RectF& fr = fill.rect;
+  RectI area;
+  if (float(int(fr.x)) != fr.x || float(int(fr.y)) != fr.y || float(int(fr.w)) != fr.w || float(int(fr.h)) != fr.h ||
+      !wholeRect(RectI{int(fr.x), int(fr.y), int(fr.w), int(fr.h)}, s, area))
+    return false;
   if (fill.clipped) {
     RectI c;
-    if (!clipOf(fill, c)) return false;
+    if (!wholeRect(fill.clip, s, c)) return false;
     area = intersect(area, c);
   }
   int ow = 0, oh = 0;
@@ -560,9 +614,9 @@ bool SdlRenderer::fillAroundCovers(size_t index) {
   for (size_t j = index + 1; j < count_; ++j) {
     const Command& c = commands_[j];
     RectI g, cut;
-    if (!coverRect(c, sx, g)) continue;
+    if (!coverRect(c, s, g)) continue;
     if (c.clipped) {
-      if (!clipOf(c, cut)) continue;  // its clip's edges are not known to the pixel
+      if (!wholeRect(c.clip, s, cut)) continue;  // its clip's edges are not known to the pixel
       g = intersect(g, cut);
     }
     if (g.x <= area.x && g.x + g.w >= area.x + area.w && g.h > 0) covers_.push_back(g);

@@ -76,16 +76,29 @@ class SdlRenderer : public Renderer {
   void setDirectCanvas(SDL_Surface* canvas);
 
  private:
+  struct TintedPicture {
+    uint32_t rgb = 0;
+    SDL_Texture* texture = nullptr;  // in the canvas's format, the tint applied
+    SDL_Surface* surface = nullptr;  // the same pixels, for row copies
+  };
   struct PictureEntry {
     int width = 0;
     int height = 0;
     SDL_Texture* texture = nullptr;
     uint64_t lastUsed = 0;
     SDL_Surface* surface = nullptr;  // the texture read back, for direct blits
-    std::vector<std::pair<uint32_t, SDL_Texture*>> tinted;  // opaque: by tint, the colours applied
+    std::vector<TintedPicture> tinted;  // opaque pictures on the software canvas, by tint
   };
   static void releaseEntry(PictureEntry& e);
-  SDL_Texture* tintedPicture(PictureEntry& entry, Color tint);
+  const TintedPicture* tintedPicture(PictureEntry& entry, Color tint);
+  // The output scale when it is 1/2, 1/3, ... with nothing letterboxed: logical pixels land on
+  // whole output pixels there.
+  bool wholeScale(float& scale) const;
+  // The rectangle in output pixels, false unless every edge lands on a whole pixel.
+  static bool wholeRect(const RectI& r, float scale, RectI& out);
+  // The output pixels an exact-size picture is copied to by the SDL renderer.
+  static RectI placedPicture(const RectF& rect, int pw, int ph, float scale);
+  void clearCanvas(Color color);
   PictureEntry* pictureEntry(const Picture& picture, int pw, int ph);
   SDL_Surface* pictureSurface(PictureEntry& entry, bool opaque);
   void trimPictures();
