@@ -1,8 +1,9 @@
 #pragma once
-// The scene the game shows until the play field exists: the classic opening layout on a walled
-// 4 × 5 board, blocks of every shape with the generals' names, real physics and pointer dragging
-// (a held block follows the finger and snaps to the nearest cell on release), a move counter and
-// a landing knock. Without an input script a short built-in drag moves one soldier.
+// The engine's test scene: the classic opening layout on the play screen's walled 4 × 5 board,
+// blocks of every shape in the play screen's art with the generals' names, real physics and
+// pointer dragging (a held block follows the finger and snaps to the nearest cell on release), a
+// move counter and a landing knock. Without an input script a short built-in drag moves one
+// soldier.
 #include <string>
 #include <vector>
 

@@ -16,18 +16,15 @@ namespace {
 using engine::Color;
 using engine::RectF;
 
-constexpr Color kGold = Color::rgb(0xf2c94c);
-constexpr Color kInk = Color::rgb(0x3b2410);
+constexpr Color kGold = palette::kGold;
+constexpr Color kInk = palette::kInk;
 constexpr Color kFrame = Color::rgb(0x7a4a22);
 constexpr Color kFloor = Color::rgb(0x2e2118);
 
 // Template index → shape and look. Index 0 single, 1..5 the 2 × 1 generals HERO_1..5, 6..9 the
 // 1 × 2 generals HERO_2..5, 10 the main block, 11 the 1 × 2 HERO_1.
-struct TemplateShape {
-  int width, height;
-};
-constexpr TemplateShape kShapes[12] = {{1, 1}, {2, 1}, {2, 1}, {2, 1}, {2, 1}, {2, 1},
-                                       {1, 2}, {1, 2}, {1, 2}, {1, 2}, {2, 2}, {1, 2}};
+constexpr BlockShape kShapes[12] = {{1, 1}, {2, 1}, {2, 1}, {2, 1}, {2, 1}, {2, 1},
+                                    {1, 2}, {1, 2}, {1, 2}, {1, 2}, {2, 2}, {1, 2}};
 
 const BlockLook kHeroLooks[5] = {
     {"关羽", Color::rgb(0x2e6b4f), kGold},  // HERO_1
@@ -57,30 +54,17 @@ std::string stacked(const std::string& name) {
   return out;
 }
 
+void wall(engine::GameObject& field, const char* name, float x, float y, float w, float h) {
+  auto& o = field.addChild(name);
+  o.setLocalPosition(x, y);
+  o.addComponent<engine::BoxCollider>(
+      engine::BoxCollider::Def{.width = w, .height = h, .centerX = w / 2, .centerY = h / 2});
+}
+
 void buildBlock(engine::GameObject& root, int index) {
-  const TemplateShape shape = kShapes[index];
-  const BlockLook& look = blockLookOf(index);
+  const BlockShape shape = kShapes[index];
   const float w = float(shape.width), h = float(shape.height);
-  if (index == 10) root.setTag(BlockObj::kMainBlockTag);
-  root.addComponent<engine::RigidBody>(engine::BodyKind::Kinematic);
-  root.addComponent<engine::BoxCollider>(engine::BoxCollider::Def{.width = w,
-                                                                  .height = h,
-                                                                  .centerX = w / 2,
-                                                                  .centerY = h / 2,
-                                                                  .inset = BlockTemplateValues::kColliderInset,
-                                                                  .bevel = BlockTemplateValues::kColliderBevel});
-  auto& art = root.addComponent<engine::Drawable>(w, h);
-  // One picture per template, so the renderer paints each look once.
-  static std::array<engine::PicturePtr, 12> pictures;
-  if (!pictures[index]) pictures[index] = lacqueredBlockPicture(look.face);
-  art.picture = pictures[index];
-  art.text = shape.width == 1 && shape.height == 2 ? stacked(look.name) : look.name;
-  art.textStyle.face = engine::FontFace::Kai;
-  art.textStyle.wrap = true;
-  art.textStyle.outline = 2;
-  art.textHeight = index == 10 ? 0.62f : (index == 0 ? 0.46f : 0.42f);
-  art.textColor = look.ink;
-  art.outlineColor = look.face.scaled(0.45f);
+  engine::Drawable& art = addBlockBodyAndArt(root, index);
 
   auto& fade = root.addChild("Fade");
   auto& fadeArt = fade.addComponent<engine::Drawable>(w, h);
@@ -108,6 +92,56 @@ const BlockLook& blockLookOf(int index) {
   if (index == 0) return kSingleLook;
   if (index == 10) return kMainLook;
   return kHeroLooks[heroOfTemplate(index)];
+}
+
+BlockShape blockShapeOf(int index) { return kShapes[index]; }
+
+engine::Drawable& addBlockBodyAndArt(engine::GameObject& root, int index) {
+  const BlockShape shape = kShapes[index];
+  const BlockLook& look = blockLookOf(index);
+  const float w = float(shape.width), h = float(shape.height);
+  if (index == 10) root.setTag(BlockObj::kMainBlockTag);
+  root.addComponent<engine::RigidBody>(engine::BodyKind::Kinematic);
+  root.addComponent<engine::BoxCollider>(engine::BoxCollider::Def{.width = w,
+                                                                  .height = h,
+                                                                  .centerX = w / 2,
+                                                                  .centerY = h / 2,
+                                                                  .inset = BlockTemplateValues::kColliderInset,
+                                                                  .bevel = BlockTemplateValues::kColliderBevel});
+  auto& art = root.addComponent<engine::Drawable>(w, h);
+  // One picture per template, so the renderer paints each look once.
+  static std::array<engine::PicturePtr, 12> pictures;
+  if (!pictures[index]) pictures[index] = lacqueredBlockPicture(look.face);
+  art.picture = pictures[index];
+  art.text = shape.width == 1 && shape.height == 2 ? stacked(look.name) : look.name;
+  art.textStyle.face = engine::FontFace::Kai;
+  art.textStyle.wrap = true;
+  art.textStyle.outline = 2;
+  art.textHeight = index == 10 ? 0.62f : (index == 0 ? 0.46f : 0.42f);
+  art.textColor = look.ink;
+  art.outlineColor = look.face.scaled(0.45f);
+  return art;
+}
+
+engine::Drawable& addFieldText(engine::GameObject& object, float w, float h, const std::string& text, float textHeight,
+                               Color color) {
+  auto& d = object.addComponent<engine::Drawable>(w, h);
+  d.pivotX = d.pivotY = 0.5f;
+  d.color.a = 0;
+  d.text = text;
+  d.textHeight = textHeight;
+  d.textColor = color;
+  return d;
+}
+
+void addBoardWalls(engine::GameObject& field) {
+  wall(field, "WallLeft", -1, 0, 1, 5);
+  wall(field, "WallRight", 4, 0, 1, 5);
+  wall(field, "WallTop", -1, 5, 6, 1);
+  wall(field, "WallBottomLeft", -1, -1, 2, 1);
+  wall(field, "WallBottomRight", 3, -1, 2, 1);
+  wall(field, "Exit", 1, -1, 2, 1);
+  field.findChild("Exit")->setTag(BlockObj::kExitTag);
 }
 
 engine::PicturePtr lacqueredBlockPicture(Color face) {
@@ -160,7 +194,7 @@ engine::PicturePtr boardPicture() {
         for (int j = 1; j < 5; ++j)
           p.line(u * 0.25f, u * (0.25f + float(j)), u * 4.25f, u * (0.25f + float(j)), 1, Color{255, 255, 255, 18});
         p.fillRect(RectF{u * 1.25f, u * 5.25f, u * 2, u * 0.25f}, kFloor);
-        p.fillRect(RectF{u * 1.25f, float(h) - u * 0.06f, u * 2, u * 0.06f}, Color::rgb(0xd23c2c));
+        p.fillRect(RectF{u * 1.25f, float(h) - u * 0.06f, u * 2, u * 0.06f}, palette::kExitRed);
       },
       false, "board");
 }
@@ -205,7 +239,7 @@ engine::PicturePtr exitArrowPicture() {
   return engine::Picture::make(
       [](engine::Painter& p, int w, int h) {
         float fw = float(w), fh = float(h);
-        p.polygon({{fw * 0.2f, fh * 0.1f}, {fw * 0.8f, fh * 0.1f}, {fw * 0.5f, fh * 0.9f}}, Color::rgb(0xd23c2c));
+        p.polygon({{fw * 0.2f, fh * 0.1f}, {fw * 0.8f, fh * 0.1f}, {fw * 0.5f, fh * 0.9f}}, palette::kExitRed);
       },
       false, "exit arrow");
 }

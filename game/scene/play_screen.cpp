@@ -109,13 +109,6 @@ void onTap(engine::Button& b, std::function<void()> action) {
   });
 }
 
-void wall(GameObject& field, const char* name, float x, float y, float w, float h) {
-  auto& o = field.addChild(name);
-  o.setLocalPosition(x, y);
-  o.addComponent<engine::BoxCollider>(
-      engine::BoxCollider::Def{.width = w, .height = h, .centerX = w / 2, .centerY = h / 2});
-}
-
 // A popup: a full-screen dim layer that also takes every tap (nothing behind an open popup can be
 // touched) and a panel in the middle of the screen.
 GameObject& popupRoot(GameObject& layer, const char* name, float w, float h, GameObject*& panelOut) {
@@ -145,13 +138,7 @@ void buildBoard(PlayScreen& s, engine::Scene& scene) {
   engine::PhysicsWorld::of(scene).setSpace(&field);
   // Walls round the 4 × 5 cells; the bottom is closed by two walls and, under the middle two
   // columns, the exit body the main block touches on reaching its goal.
-  wall(field, "WallLeft", -1, 0, 1, 5);
-  wall(field, "WallRight", 4, 0, 1, 5);
-  wall(field, "WallTop", -1, 5, 6, 1);
-  wall(field, "WallBottomLeft", -1, -1, 2, 1);
-  wall(field, "WallBottomRight", 3, -1, 2, 1);
-  wall(field, "Exit", 1, -1, 2, 1);
-  field.findChild("Exit")->setTag(BlockObj::kExitTag);
+  addBoardWalls(field);
 
   // The exit marker under the opening.
   auto& arrow = scene.createObject("ExitArrow");
