@@ -4,6 +4,8 @@
 //   BM_ScrollFrame          the whole frame of the scene without drawing (input, scroll, rows)
 //   BM_ScrollFrameDrawn     the same frame drawn by the headless renderer at 540 × 960
 //   BM_StillFrameDrawn      the list drawn without scrolling (the renderer's own floor)
+//   BM_ShortScrollFrameDrawn  drawn, scrolling to and fro over the first 60 rows only: every text
+//                           has been seen, so nothing is allocated (rows with new texts are)
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -67,6 +69,7 @@ struct ListScene {
   }
 
   bool still = false;
+  float turnAt = 0;  // > 0: turn at this offset instead of at the end
 
   void frame() {
     if (still) {
@@ -75,7 +78,7 @@ struct ListScene {
     }
     // Turn at the ends, so the list keeps scrolling for as long as the benchmark runs.
     const float y = scroll->content->anchoredPosition().y;
-    const float end = list->ContentHeight() - list->ViewportSize();
+    const float end = turnAt > 0 ? turnAt : list->ContentHeight() - list->ViewportSize();
     float v = scroll->velocity().y;
     if (v == 0 || y >= end - 100) v = -3000;
     if (y <= 100) v = 3000;
@@ -84,9 +87,10 @@ struct ListScene {
   }
 };
 
-void run(benchmark::State& state, Renderer* renderer, bool still = false) {
+void run(benchmark::State& state, Renderer* renderer, bool still = false, float turnAt = 0) {
   ListScene s(renderer);
   s.still = still;
+  s.turnAt = turnAt;
   for (int i = 0; i < 240; ++i) s.frame();  // warm-up: the pools and caches fill
   const long long before = bench::allocationCount();
   const std::size_t rowsBefore = s.list->createdRows();
@@ -115,5 +119,13 @@ void BM_StillFrameDrawn(benchmark::State& state) {
   run(state, &renderer, true);
 }
 BENCHMARK(BM_StillFrameDrawn)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
+
+// Scrolling over rows whose texts are all in the text cache: offsets up to 4,600, about 60 rows.
+void BM_ShortScrollFrameDrawn(benchmark::State& state) {
+  setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  HeadlessRenderer renderer(HeadlessRenderer::Options{1080, 1920, 540, 960});
+  run(state, &renderer, false, 4600);
+}
+BENCHMARK(BM_ShortScrollFrameDrawn)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
 
 }  // namespace

@@ -380,6 +380,48 @@ void SdlRenderer::drawPictureNow(const Picture& picture, const RectF& rect, Colo
   SDL_RenderCopyF(sdl_, texture, nullptr, &dst);
 }
 
+bool SdlRenderer::blendScaledText(TextCache::Entry& e, Color color, uint8_t alpha, float x, float y) {
+  if (!shortcuts_ || !onCanvas() || directScale_ || SDL_MUSTLOCK(canvas_)) return false;
+  SDL_ScaleMode mode;
+  if (SDL_GetTextureScaleMode(e.texture, &mode) != 0 || mode != SDL_ScaleModeNearest) return false;
+  float s = 1;
+  RectI cut;
+  if (!wholeScale(s) || !wholeRect(clipped_ ? clip_ : RectI{0, 0, canvasWidth_, canvasHeight_}, s, cut)) return false;
+  // Where the SDL renderer scales the text to, truncated to whole pixels; only a text that lies
+  // wholly inside the clip and the canvas (a cut one is sampled otherwise).
+  const RectI at{int(x * s), int(y * s), std::max(int(float(e.width) * s), 1), std::max(int(float(e.height) * s), 1)};
+  cut = intersect(cut, RectI{0, 0, canvas_->w, canvas_->h});
+  if (at.w == e.width || intersect(at, cut) != at) return false;
+  SDL_Surface* src = text_->scaledTint(e, color.r, color.g, color.b, at.w, at.h);
+  if (!src) return false;
+  SDL_RenderFlush(sdl_);
+  // The blend of SDL's generic blitter: premultiplied source over the destination, each step
+  // divided down by 255.
+  const unsigned a0 = alpha;
+  for (int row = 0; row < at.h; ++row) {
+    const auto* from = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(src->pixels) + size_t(row) * size_t(src->pitch));
+    auto* to = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(canvas_->pixels) + size_t(at.y + row) * size_t(canvas_->pitch)) + at.x;
+    for (int col = 0; col < at.w; ++col) {
+      const uint32_t p = from[col];
+      unsigned sa = p >> 24;
+      if (a0 != 255) sa = sa * a0 / 255;
+      if (sa == 0) continue;
+      unsigned sr = p & 0xff, sg = (p >> 8) & 0xff, sb = (p >> 16) & 0xff;
+      if (sa < 255) {
+        sr = sr * sa / 255;
+        sg = sg * sa / 255;
+        sb = sb * sa / 255;
+      }
+      const uint32_t d = to[col];
+      const unsigned dr = sr + (255 - sa) * ((d >> 16) & 0xff) / 255;
+      const unsigned dg = sg + (255 - sa) * ((d >> 8) & 0xff) / 255;
+      const unsigned db = sb + (255 - sa) * (d & 0xff) / 255;
+      to[col] = (dr << 16) | (dg << 8) | db;
+    }
+  }
+  return true;
+}
+
 void SdlRenderer::drawTextNow(const TextStyle& style, std::string_view text, const RectF& box, Color color,
                               Color outlineColor) {
   if (!sdl_ || text.empty() || color.a == 0) return;
@@ -395,6 +437,11 @@ void SdlRenderer::drawTextNow(const TextStyle& style, std::string_view text, con
       ++drawCalls_;
       blit(tinted, int(x) - (outline.width - main.width) / 2, int(y) - (outline.height - main.height) / 2,
            uint8_t(outlineColor.a * color.a / 255));
+    } else if (outline.texture &&
+               blendScaledText(outline, outlineColor, uint8_t(outlineColor.a * color.a / 255),
+                               x - float(outline.width - main.width) * 0.5f,
+                               y - float(outline.height - main.height) * 0.5f)) {
+      ++drawCalls_;
     } else if (outline.texture) {
       ++drawCalls_;
       SDL_SetTextureColorMod(outline.texture, outlineColor.r, outlineColor.g, outlineColor.b);
@@ -412,6 +459,7 @@ void SdlRenderer::drawTextNow(const TextStyle& style, std::string_view text, con
       return;
     }
   }
+  if (blendScaledText(main, color, color.a, x, y)) return;
   SDL_SetTextureColorMod(main.texture, color.r, color.g, color.b);
   SDL_SetTextureAlphaMod(main.texture, color.a);
   SDL_FRect dst{x, y, float(main.width), float(main.height)};

@@ -99,6 +99,8 @@ class SdlRenderer : public Renderer {
   // The output pixels an exact-size picture is copied to by the SDL renderer.
   static RectI placedPicture(const RectF& rect, int pw, int ph, float scale);
   void clearCanvas(Color color);
+  // A text scaled onto the canvas by hand, as the SDL renderer would; false where it cannot be.
+  bool blendScaledText(TextCache::Entry& entry, Color color, uint8_t alpha, float x, float y);
   PictureEntry* pictureEntry(const Picture& picture, int pw, int ph);
   SDL_Surface* pictureSurface(PictureEntry& entry, bool opaque);
   void trimPictures();

@@ -16,6 +16,8 @@ void TextCache::release(Entry& e) {
   if (e.texture) SDL_DestroyTexture(e.texture);
   if (e.white) SDL_FreeSurface(e.white);
   for (auto& [rgb, surface] : e.tinted) SDL_FreeSurface(surface);
+  for (auto& [key, surface] : e.scaled)
+    if (surface) SDL_FreeSurface(surface);
   e = Entry{};
 }
 
@@ -46,6 +48,41 @@ SDL_Surface* TextCache::tinted(Entry& e, uint8_t r, uint8_t g, uint8_t b) {
   }
   e.tinted.emplace_back(rgb, s);
   return s;
+}
+
+SDL_Surface* TextCache::scaledTint(Entry& e, uint8_t r, uint8_t g, uint8_t b, int w, int h) {
+  if (!e.white || w <= 0 || h <= 0 || w >= (1 << 20) || h >= (1 << 20)) return nullptr;
+  const uint32_t rgb = (uint32_t(r) << 16) | (uint32_t(g) << 8) | b;
+  const uint64_t key = uint64_t(rgb) | (uint64_t(w) << 24) | (uint64_t(h) << 44);
+  for (auto& [k, surface] : e.scaled)
+    if (surface && k == key) return surface;
+  SDL_Surface* dst = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ABGR8888);
+  bool ok = dst && !SDL_MUSTLOCK(dst) && e.white->format->format == SDL_PIXELFORMAT_ARGB8888;
+  if (ok) {
+    // Picked from the white text (another pixel format, so SDL takes the generic scaling blitter
+    // it draws texts with), then coloured: the same as picking from a coloured copy.
+    SDL_BlendMode mode;
+    SDL_GetSurfaceBlendMode(e.white, &mode);
+    SDL_SetSurfaceBlendMode(e.white, SDL_BLENDMODE_NONE);
+    SDL_Rect box{0, 0, w, h};
+    ok = SDL_BlitScaled(e.white, nullptr, dst, &box) == 0;
+    SDL_SetSurfaceBlendMode(e.white, mode);
+    const uint32_t bgr = (uint32_t(b) << 16) | (uint32_t(g) << 8) | r;
+    for (int y = 0; ok && y < h; ++y) {
+      auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(dst->pixels) + size_t(y) * size_t(dst->pitch));
+      for (int x = 0; x < w; ++x) row[x] = (row[x] & 0xff000000u) | bgr;
+    }
+  }
+  if (!ok) {
+    if (dst) SDL_FreeSurface(dst);
+    return nullptr;
+  }
+  // A text drawn in several colours or sizes keeps the latest two.
+  auto& slot = e.scaled[e.nextScaled];
+  e.nextScaled = uint8_t((e.nextScaled + 1) % e.scaled.size());
+  if (slot.second) SDL_FreeSurface(slot.second);
+  slot = {key, dst};
+  return dst;
 }
 
 TextCache::Entry& TextCache::get(const TextStyle& style, std::string_view text, int wrapWidth,

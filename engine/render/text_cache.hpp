@@ -2,6 +2,7 @@
 // Text textures by content: a text drawn again with the same face, size, outline, wrap width and
 // alignment reuses its texture; colour and opacity are applied at draw time, so they never cause
 // a rebuild. Entries unused for a while are dropped when the cache grows past its budget.
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -27,6 +28,8 @@ class TextCache {
     uint64_t lastUsed = 0;
     SDL_Surface* white = nullptr;  // kept only with keepSurfaces (for direct blits)
     std::vector<std::pair<uint32_t, SDL_Surface*>> tinted;  // by colour: pre-coloured copies
+    std::array<std::pair<uint64_t, SDL_Surface*>, 2> scaled{};  // by colour and size: see scaledTint
+    uint8_t nextScaled = 0;
   };
 
   TextCache(SDL_Renderer* renderer, FontLibrary& fonts) : renderer_(renderer), fonts_(fonts) {}
@@ -38,6 +41,9 @@ class TextCache {
   Entry& get(const TextStyle& style, std::string_view text, int wrapWidth, bool outlinePass);
   // The text in this colour as a run-length encoded surface (needs keepSurfaces).
   SDL_Surface* tinted(Entry& entry, uint8_t r, uint8_t g, uint8_t b);
+  // The text in this colour at w × h, picked pixel by pixel as SDL's scaling blit picks them, in
+  // ABGR8888 without run-length encoding (needs keepSurfaces).
+  SDL_Surface* scaledTint(Entry& entry, uint8_t r, uint8_t g, uint8_t b, int w, int h);
   // Keeps the rendered surfaces too, for renderers that blit them straight onto their canvas.
   void setKeepSurfaces(bool keep) { keepSurfaces_ = keep; }
   // Text size without keeping a texture.

@@ -272,7 +272,8 @@ TEST_F(RendererTest, RedrawingOnlyWhatChangedGivesTheSamePixelsAsFullFrames) {
 
 TEST_F(RendererTest, AHalfSizeCanvasKeepsFramesAndHiddenFillsWithTheSamePixels) {
   // At half output size a canvas keeps unchanged frames, copies opaque pictures from tinted
-  // copies and fills only the rows of a fill that opaque pictures drawn after it leave showing.
+  // copies, scales and blends texts itself and fills only the rows of a fill that opaque
+  // pictures drawn after it leave showing.
   // A second canvas draws every frame in full through the SDL renderer: they must match.
   HeadlessRenderer fast{HeadlessRenderer::Options{400, 300, 200, 150}};
   HeadlessRenderer plain{HeadlessRenderer::Options{400, 300, 200, 150}};
@@ -311,6 +312,9 @@ TEST_F(RendererTest, AHalfSizeCanvasKeepsFramesAndHiddenFillsWithTheSamePixels) 
     r.setClip(nullptr);
     r.drawPicture(*pic, stray, Color{255, 255, 255, 160});
     r.fillRect(RectF{stray.x + 30, stray.y, 50, 50}, Color{40, 200, 40, 120});
+    TextStyle outlined = style;
+    outlined.outline = 2;  // a faded, outlined text too
+    r.drawText(outlined, "兵 1", RectF{stray.x, stray.y + 30, 120, 40}, Color{255, 220, 0, bg.a}, Color::rgb(0x000080));
     r.endFrame();
   };
   for (int frame = 0; frame < 300; ++frame) {
