@@ -329,7 +329,9 @@ class klotskiSolution::SeenSet {
  private:
   static constexpr std::uint64_t kFlip = 0x8000000000000000u;  // never a key; keeps 0 free
 
-  // Linear probing, multiplicative hash, grown at half load.
+  // Linear probing, multiplicative hash, grown at half load. A table is allocated when its goal
+  // index first occurs, at 16384 slots (64 KiB): a search of a level with ten thousands of
+  // states then mostly never grows one, and rehashing cost more than the larger start.
   template <class Slot>
   class Table {
    public:
@@ -352,7 +354,7 @@ class klotskiSolution::SeenSet {
     }
 
    private:
-    static constexpr unsigned kFirstBits = 12;
+    static constexpr unsigned kFirstBits = 14;
     static constexpr unsigned kSlotBits = sizeof(Slot) * 8;
 
     std::size_t slotOf(Slot stored) const {
