@@ -15,11 +15,12 @@ namespace {
 
 constexpr int kLive = 10'000;
 
-template <class Key, class MakeKey>
+// Queue: a KeyedPriorityQueue with 64-bit values and priorities, keyed by what makeKey gives.
+template <class Queue, class MakeKey>
 void dequeueEnqueue(benchmark::State& state, MakeKey makeKey) {
-  KeyedPriorityQueue<Key, std::uint64_t, std::uint64_t> q;
+  Queue q;
   std::mt19937_64 rng(7);
-  std::vector<Key> keys;
+  std::vector<decltype(makeKey(0))> keys;
   const int live = static_cast<int>(state.range(0));
   for (int i = 0; i < live; ++i) keys.push_back(makeKey(i));
   for (int i = 0; i < live; ++i) q.Enqueue(keys[i], static_cast<std::uint64_t>(i), rng() % 100'000);
@@ -62,26 +63,15 @@ TimerHandlerKey handlerKey(int i) {
   return TimerHandlerKey{&targets[static_cast<std::size_t>(i)], "n:onTimer"};
 }
 
-void BM_DequeueEnqueue_IntKey(benchmark::State& s) { dequeueEnqueue<std::uint64_t>(s, intKey); }
+void BM_DequeueEnqueue_IntKey(benchmark::State& s) {
+  dequeueEnqueue<KeyedPriorityQueue<std::uint64_t, std::uint64_t, std::uint64_t>>(s, intKey);
+}
 void BM_RemoveEnqueue_IntKey(benchmark::State& s) { removeEnqueue<std::uint64_t>(s, intKey); }
 
-template <class MakeKey>
-void dequeueEnqueueHandler(benchmark::State& state, MakeKey makeKey) {
-  KeyedPriorityQueue<TimerHandlerKey, std::uint64_t, std::uint64_t, std::less<std::uint64_t>, TimerHandlerKeyHash> q;
-  std::mt19937_64 rng(7);
-  std::vector<TimerHandlerKey> keys;
-  const int live = static_cast<int>(state.range(0));
-  for (int i = 0; i < live; ++i) keys.push_back(makeKey(i));
-  for (int i = 0; i < live; ++i) q.Enqueue(keys[i], static_cast<std::uint64_t>(i), rng() % 100'000);
-  std::uint64_t now = 0;
-  for (auto _ : state) {
-    const std::uint64_t v = q.Dequeue();
-    now += 1;
-    q.Enqueue(keys[v], v, now + rng() % 100'000);
-  }
-  state.SetItemsProcessed(state.iterations());
+void BM_DequeueEnqueue_HandlerKey(benchmark::State& s) {
+  dequeueEnqueue<KeyedPriorityQueue<TimerHandlerKey, std::uint64_t, std::uint64_t, std::less<std::uint64_t>,
+                                    TimerHandlerKeyHash>>(s, handlerKey);
 }
-void BM_DequeueEnqueue_HandlerKey(benchmark::State& s) { dequeueEnqueueHandler(s, handlerKey); }
 
 // Whole timer manager: 10,000 periodic timers, each Tick advances 1 ms and runs the due ones.
 void BM_TimerManagerTick(benchmark::State& state) {
