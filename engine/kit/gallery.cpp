@@ -118,14 +118,19 @@ InputField& field(GameObject& parent, const std::string& name, Vec2 pos, const s
   return f;
 }
 
-void leaderboardList(Scene&, GameObject& root) {
-  GameObject& view = node(root, "List", {0, 1}, {0, 1}, {520, 640}, {40, -640});
+// A see-through, clipped scroll view with an empty content object.
+GameObject& maskedScrollView(GameObject& root, const char* name, Vec2 size, Vec2 position) {
+  GameObject& view = node(root, name, {0, 1}, {0, 1}, size, position);
   view.addComponent<UiImage>(Color{0, 0, 0, 90});
   view.addComponent<RectMask>();
   GameObject& content = view.addChild("Content");
   content.addComponent<RectTransform>();
-  auto& scroll = view.addComponent<ScrollRect>();
-  scroll.content = content.getComponent<RectTransform>();
+  view.addComponent<ScrollRect>().content = content.getComponent<RectTransform>();
+  return view;
+}
+
+void leaderboardList(Scene&, GameObject& root) {
+  GameObject& view = maskedScrollView(root, "List", {520, 640}, {40, -640});
   auto& list = view.addComponent<RecyclingList>();
   list.AddTemplate("row",
                    Template{"Row",
@@ -159,13 +164,8 @@ void leaderboardList(Scene&, GameObject& root) {
 }
 
 void pagedView(GameObject& root) {
-  GameObject& view = node(root, "Pages", {0, 1}, {0, 1}, {440, 640}, {600, -640});
-  view.addComponent<UiImage>(Color{0, 0, 0, 90});
-  view.addComponent<RectMask>();
-  GameObject& content = view.addChild("Content");
-  content.addComponent<RectTransform>();
-  auto& scroll = view.addComponent<ScrollRect>();
-  scroll.content = content.getComponent<RectTransform>();
+  GameObject& view = maskedScrollView(root, "Pages", {440, 640}, {600, -640});
+  GameObject& content = *view.findChild("Content");
   auto& pages = view.addComponent<ScrollSnapRect>();
   pages.Initialized(3);
   const Color faces[] = {Color::rgb(0x8e5a2e), Color::rgb(0x5e7f3a), Color::rgb(0x3a5f8f)};
