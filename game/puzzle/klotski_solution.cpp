@@ -1,8 +1,12 @@
 #include "game/puzzle/klotski_solution.hpp"
 
 #include <algorithm>
+#include <bit>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
+#include <map>
+#include <memory>
 
 namespace klotski {
 
@@ -75,11 +79,6 @@ constexpr std::uint32_t maskOf(int shape, int topLeft) {
   return kBlocks.mask[static_cast<std::size_t>(shape)][static_cast<std::size_t>(topLeft)];
 }
 
-constexpr bool exactlyTwo(std::uint32_t m) {
-  const std::uint32_t rest = m & (m - 1);
-  return rest != 0 && (rest & (rest - 1)) == 0;
-}
-
 constexpr bool isEmpty(std::uint32_t empties, int x, int y) { return (empties >> (x + kCols * y)) & 1u; }
 
 // The code of a block's cell: the cell next to an empty cell tells which block would slide into
@@ -92,18 +91,10 @@ constexpr std::uint8_t blockCode(int shape, int offset) {
 // on its shape, its top-left cell, the side it comes from and where the two empty cells lie.
 // The boards each slide passes through are worked out once per move mode by the same slide
 // rules and kept in a table; an expansion then only looks its slides up.
-}  // namespace
-
-namespace detail {
 struct SlideEntry {
   std::uint8_t count = 0;
   std::array<std::uint8_t, 7> to{};  // top-left cells in the order first proposed
 };
-}  // namespace detail
-
-namespace {
-
-using detail::SlideEntry;
 
 // Table columns by the block covering the neighbour cell: single; horizontal left, right;
 // vertical top, bottom; goal block's four cells.
@@ -231,20 +222,144 @@ std::vector<SlideEntry> makeSlideTable(klotskiSolution::MOVE_MODE mode) {
   return table;
 }
 
+// The search over boards with two empty cells works on its own compact boards. A queued board
+// holds one state word (the key's digits in cell order, bits 0..39; the goal block's top-left
+// cell, bits 40..44, 31 without one; the index of the pair of empty cells, bits 48..55), the
+// cell codes (a nibble a cell: 0 empty, else the slide-table column + 1), and its parent.
+// Every slide of the slide table becomes a move: the words to flip in a board to make it.
+constexpr std::uint64_t kPackedMask = (std::uint64_t{1} << 40) - 1;
+constexpr int kGoalShift = 40;
+constexpr int kPairShift = 48;
+constexpr std::uint64_t kNoGoal = 31;
+constexpr std::uint64_t kSeenMask = (std::uint64_t{1} << 45) - 1;  // digits and goal index
+constexpr std::uint64_t kSeenFlip = std::uint64_t{1} << 63;         // keeps 0 free
+constexpr int kCellCodes = kCodeColumns + 1;  // empty, then one code per column
+constexpr int kSlotsPerPair = 8;              // two empty cells, four sides each
+
+struct TwoEmptyMove {
+  std::uint64_t state;     // flipped in the state word
+  std::uint64_t codesLow;  // flipped in the codes of cells 0..15
+  std::uint32_t codesHigh; // flipped in the codes of cells 16..19
+};
+
+// The moves of one block by where it comes from, in the order first proposed; 16 bytes, so
+// that an expansion copies a whole entry and counts on by `count`.
+struct TwoEmptyEntry {
+  std::array<std::uint16_t, 7> moves{};
+  std::uint16_t count = 0;
+};
+static_assert(sizeof(TwoEmptyEntry) == 16);
+
+// A cell next to an empty cell, in visiting order: where its code lies and the row of entries
+// by that code. Sides off the board read a row of empty entries.
+struct TwoEmptySlot {
+  std::uint8_t word = 0;  // 0 codes of cells 0..15, 1 of cells 16..19
+  std::uint8_t shift = 0;
+  std::uint16_t row = 0;
+};
+
+struct TwoEmptyTables {
+  std::vector<TwoEmptyMove> moves;
+  std::vector<TwoEmptyEntry> entries;  // rows of kCellCodes entries; row 0 is empty
+  std::array<std::array<TwoEmptySlot, kSlotsPerPair>, kPairs> pairs{};
+};
+
+// Top-left cell offsets of the cell a slide-table column names.
+constexpr std::array<int, kCodeColumns> kColumnOffset = {0, 0, 1, 0, kCols, 0, 1, kCols, kCols + 1};
+constexpr std::array<int, kCodeColumns> kColumnShape = {1, 2, 2, 3, 3, 4, 4, 4, 4};
+
+// The cell codes of a block of the shape with its top-left cell at p, as a nibble per cell.
+constexpr std::array<std::uint64_t, 2> blockCodes(int shape, int p) {
+  std::array<std::uint64_t, 2> codes{};
+  for (int column = 0; column < kCodeColumns; ++column) {
+    if (kColumnShape[static_cast<std::size_t>(column)] != shape) continue;
+    const int cell = p + kColumnOffset[static_cast<std::size_t>(column)];
+    const std::uint64_t code = static_cast<std::uint64_t>(column + 1);
+    codes[static_cast<std::size_t>(cell >> 4)] |= code << (4 * (cell & 15));
+  }
+  return codes;
+}
+
+TwoEmptyTables makeTwoEmptyTables(klotskiSolution::MOVE_MODE mode) {
+  const std::vector<SlideEntry> slides = makeSlideTable(mode);
+  TwoEmptyTables t;
+  t.entries.resize(kCellCodes);  // the empty row
+  std::map<std::uint64_t, std::uint16_t> known;  // (pair, shape, from, to) -> move
+  for (int a = 0; a < kCells; ++a) {
+    for (int b = a + 1; b < kCells; ++b) {
+      const int pair = kPairIndex[static_cast<std::size_t>(a * kCells + b)];
+      const std::uint32_t empties = (std::uint32_t{1} << a) | (std::uint32_t{1} << b);
+      // Column by column, each column from the top.
+      const bool bFirst = (b % kCols) < (a % kCols);
+      int slot = 0;
+      for (int k = 0; k < 2; ++k) {
+        const int second = (k == 0) == bFirst ? 1 : 0;
+        const int e = second ? b : a;
+        const int x = e % kCols;
+        const int y = e / kCols;
+        const int neighbours[4] = {y > 0 ? e - kCols : -1, y < kRows - 1 ? e + kCols : -1, x > 0 ? e - 1 : -1,
+                                   x < kCols - 1 ? e + 1 : -1};
+        for (int side = 0; side < 4; ++side, ++slot) {
+          const int n = neighbours[side];
+          if (n < 0) continue;
+          TwoEmptySlot& s = t.pairs[static_cast<std::size_t>(pair)][static_cast<std::size_t>(slot)];
+          s.word = static_cast<std::uint8_t>(n >> 4);
+          s.shift = static_cast<std::uint8_t>(4 * (n & 15));
+          s.row = static_cast<std::uint16_t>(t.entries.size());
+          t.entries.resize(t.entries.size() + kCellCodes);
+          for (int column = 0; column < kCodeColumns; ++column) {
+            const SlideEntry& slide = slides[slideEntryIndex(pair, second, side, column)];
+            TwoEmptyEntry& entry = t.entries[s.row + static_cast<std::size_t>(column) + 1];
+            const int shape = kColumnShape[static_cast<std::size_t>(column)];
+            const int from = n - kColumnOffset[static_cast<std::size_t>(column)];
+            for (int i = 0; i < slide.count; ++i) {
+              const int to = slide.to[static_cast<std::size_t>(i)];
+              const std::uint64_t name = static_cast<std::uint64_t>(((pair * 5 + shape) * kCells + from) * kCells + to);
+              auto [it, added] = known.try_emplace(name, static_cast<std::uint16_t>(t.moves.size()));
+              if (added) {
+                if (t.moves.size() > 0xFFFF) std::abort();  // a few thousand moves exist
+                const std::uint32_t after = (empties | maskOf(shape, from)) & ~maskOf(shape, to);
+                const int c = std::countr_zero(after);
+                const int d = std::countr_zero(after & (after - 1));
+                const int newPair = kPairIndex[static_cast<std::size_t>(c * kCells + d)];
+                TwoEmptyMove move{};
+                if (shape == klotskiShare::G_GOAL_STYLE) {
+                  move.state = static_cast<std::uint64_t>(from ^ to) << kGoalShift;
+                } else {
+                  move.state = kBlocks.bits[static_cast<std::size_t>(shape)][static_cast<std::size_t>(from)] ^
+                               kBlocks.bits[static_cast<std::size_t>(shape)][static_cast<std::size_t>(to)];
+                }
+                move.state |= static_cast<std::uint64_t>(pair ^ newPair) << kPairShift;
+                const auto leave = blockCodes(shape, from);
+                const auto arrive = blockCodes(shape, to);
+                move.codesLow = leave[0] ^ arrive[0];
+                move.codesHigh = static_cast<std::uint32_t>(leave[1] ^ arrive[1]);
+                t.moves.push_back(move);
+              }
+              entry.moves[static_cast<std::size_t>(entry.count++)] = it->second;
+            }
+          }
+        }
+      }
+    }
+  }
+  return t;
+}
+
 // Built on first use, never changed afterwards.
-const SlideEntry* slideTable(klotskiSolution::MOVE_MODE mode) {
+const TwoEmptyTables& twoEmptyTables(klotskiSolution::MOVE_MODE mode) {
   switch (mode) {
     case klotskiSolution::ONE_CELL_ONLY: {
-      static const std::vector<SlideEntry> oneCell = makeSlideTable(klotskiSolution::ONE_CELL_ONLY);
-      return oneCell.data();
+      static const TwoEmptyTables oneCell = makeTwoEmptyTables(klotskiSolution::ONE_CELL_ONLY);
+      return oneCell;
     }
     case klotskiSolution::STRAIGHT: {
-      static const std::vector<SlideEntry> straight = makeSlideTable(klotskiSolution::STRAIGHT);
-      return straight.data();
+      static const TwoEmptyTables straight = makeTwoEmptyTables(klotskiSolution::STRAIGHT);
+      return straight;
     }
     default: {
-      static const std::vector<SlideEntry> turn = makeSlideTable(klotskiSolution::RIGHT_ANGLE_TURN);
-      return turn.data();
+      static const TwoEmptyTables turn = makeTwoEmptyTables(klotskiSolution::RIGHT_ANGLE_TURN);
+      return turn;
     }
   }
 }
@@ -306,6 +421,70 @@ inline void moveBlock(N& node, const N& base, int shape, int from, int to, std::
 
 }  // namespace
 
+namespace {
+
+// Linear probing, multiplicative hash, grown at half load; allocated at the first insert.
+template <class Slot>
+class FlatTable {
+ public:
+  explicit FlatTable(unsigned firstBits = 14) : firstBits_(firstBits) {}
+
+  [[gnu::always_inline]] bool insert(Slot stored) {
+    if (slots_.empty()) [[unlikely]] allocate(firstBits_);
+    std::size_t i = slotOf(stored);
+    Slot k = slots_[i];
+    // Mostly decided at the first slot; whether the key was there is then data, not a branch.
+    while (std::min(k, static_cast<Slot>(k ^ stored)) != 0) {
+      i = (i + 1) & mask_;
+      k = slots_[i];
+    }
+    const bool fresh = k == 0;
+    slots_[i] = stored;
+    count_ += fresh ? 1 : 0;
+    if (count_ * 2 > slots_.size()) [[unlikely]] grow();
+    return fresh;
+  }
+
+  void prefetch(Slot stored) const {
+    if (!slots_.empty()) __builtin_prefetch(&slots_[slotOf(stored)]);
+  }
+
+ private:
+  static constexpr unsigned kSlotBits = sizeof(Slot) * 8;
+
+  std::size_t slotOf(Slot stored) const {
+    if constexpr (sizeof(Slot) == 4) {
+      return static_cast<std::size_t>(static_cast<std::uint32_t>(stored * 0x9E3779B1u) >> shift_);
+    } else {
+      return static_cast<std::size_t>((stored * 0x9E3779B97F4A7C15u) >> shift_);
+    }
+  }
+  [[gnu::noinline]] void allocate(unsigned bits) {
+    slots_.assign(std::size_t{1} << bits, 0);
+    mask_ = slots_.size() - 1;
+    shift_ = kSlotBits - bits;
+  }
+  [[gnu::noinline]] void grow() {
+    std::vector<Slot> old;
+    old.swap(slots_);
+    allocate(kSlotBits - shift_ + 1);
+    for (Slot k : old) {
+      if (k == 0) continue;
+      std::size_t i = slotOf(k);
+      while (slots_[i] != 0) i = (i + 1) & mask_;
+      slots_[i] = k;
+    }
+  }
+
+  std::vector<Slot> slots_;
+  std::size_t mask_ = 0;
+  unsigned shift_ = 0;
+  std::size_t count_ = 0;
+  unsigned firstBits_;
+};
+
+}  // namespace
+
 // Seen states. With mirror folding the set holds the smaller of a board's key and mirror key,
 // which answers "key or mirror key seen" with one entry per state. A key with a goal block is
 // its goal index (4 bits) and a 32-bit code, so each goal index has its own table of 32-bit
@@ -328,67 +507,12 @@ class klotskiSolution::SeenSet {
 
  private:
   static constexpr std::uint64_t kFlip = 0x8000000000000000u;  // never a key; keeps 0 free
+  // A table is allocated when its goal index first occurs, at 16384 slots (64 KiB): a search
+  // of a level with ten thousands of states then mostly never grows one, and rehashing cost
+  // more than the larger start.
 
-  // Linear probing, multiplicative hash, grown at half load. A table is allocated when its goal
-  // index first occurs, at 16384 slots (64 KiB): a search of a level with ten thousands of
-  // states then mostly never grows one, and rehashing cost more than the larger start.
-  template <class Slot>
-  class Table {
-   public:
-    bool insert(Slot stored) {
-      if (slots_.empty()) allocate(kFirstBits);
-      std::size_t i = slotOf(stored);
-      for (;;) {
-        const Slot k = slots_[i];
-        if (k == stored) return false;
-        if (k == 0) break;
-        i = (i + 1) & mask_;
-      }
-      slots_[i] = stored;
-      if (++count_ * 2 > slots_.size()) grow();
-      return true;
-    }
-
-    void prefetch(Slot stored) const {
-      if (!slots_.empty()) __builtin_prefetch(&slots_[slotOf(stored)]);
-    }
-
-   private:
-    static constexpr unsigned kFirstBits = 14;
-    static constexpr unsigned kSlotBits = sizeof(Slot) * 8;
-
-    std::size_t slotOf(Slot stored) const {
-      if constexpr (sizeof(Slot) == 4) {
-        return static_cast<std::size_t>(static_cast<std::uint32_t>(stored * 0x9E3779B1u) >> shift_);
-      } else {
-        return static_cast<std::size_t>((stored * 0x9E3779B97F4A7C15u) >> shift_);
-      }
-    }
-    void allocate(unsigned bits) {
-      slots_.assign(std::size_t{1} << bits, 0);
-      mask_ = slots_.size() - 1;
-      shift_ = kSlotBits - bits;
-    }
-    void grow() {
-      std::vector<Slot> old;
-      old.swap(slots_);
-      allocate(kSlotBits - shift_ + 1);
-      for (Slot k : old) {
-        if (k == 0) continue;
-        std::size_t i = slotOf(k);
-        while (slots_[i] != 0) i = (i + 1) & mask_;
-        slots_[i] = k;
-      }
-    }
-
-    std::vector<Slot> slots_;
-    std::size_t mask_ = 0;
-    unsigned shift_ = 0;
-    std::size_t count_ = 0;
-  };
-
-  std::array<Table<std::uint32_t>, 15> byGoal_;
-  Table<std::uint64_t> wide_;
+  std::array<FlatTable<std::uint32_t>, 15> byGoal_;
+  FlatTable<std::uint64_t> wide_;
 };
 
 klotskiSolution::klotskiSolution() = default;
@@ -410,7 +534,6 @@ void klotskiSolution::init(std::string_view boardString, std::int32_t boardMoveM
   pruneTurns_ = emptyCount > 2 && moveMode == RIGHT_ANGLE_TURN;
   slid_.assign(pruneTurns_ ? slidIndex(2, 0, 0, 0, 0) : 0, 0);
   slidGeneration_ = 0;
-  twoEmpties_ = emptyCount == 2 ? slideTable(moveMode) : nullptr;
   initBoard = klotskiShare::gEasyBoard(boardString);
   ready_ = true;
 }
@@ -587,7 +710,6 @@ std::int32_t klotskiSolution::slideInto(int emptyCell, int neighbour, int side) 
 std::int32_t klotskiSolution::expandNode(std::uint32_t index) {
   parent_ = index;
   base_ = nodes_[index];  // nodes_ grows while the board is expanded
-  if (twoEmpties_ != nullptr && exactlyTwo(base_.empties)) return expandTwoEmpties();
   if (pruneTurns_ && ++slidGeneration_ == (1u << 24)) {
     slidGeneration_ = 1;
     std::fill(slid_.begin(), slid_.end(), 0);
@@ -607,72 +729,6 @@ std::int32_t klotskiSolution::expandNode(std::uint32_t index) {
     }
   }
   return sum + settleProposals();
-}
-
-std::int32_t klotskiSolution::expandTwoEmpties() {
-  const std::uint32_t empties = base_.empties;
-  const int a = std::countr_zero(empties);
-  const int b = std::countr_zero(empties & (empties - 1));
-  const int pair = kPairIndex[static_cast<std::size_t>(a * kCells + b)];
-  const SlideEntry* const slides = twoEmpties_ + slideEntryIndex(pair, 0, 0, 0);
-  // The proposals of this expansion, looked up together once all are known.
-  struct Pending {
-    std::uint64_t packed;
-    std::int64_t seenKey;
-    std::int8_t goal;
-    std::uint8_t shape, from, to;
-  };
-  Pending pending[2 * 4 * 7];
-  int count = 0;
-  // Column by column, each column from the top.
-  const bool bFirst = (b % kCols) < (a % kCols);
-  for (int k = 0; k < 2; ++k) {
-    const int second = (k == 0) == bFirst ? 1 : 0;
-    const int e = second ? b : a;
-    const int x = e % kCols;
-    const int y = e / kCols;
-    const int neighbours[4] = {y > 0 ? e - kCols : -1, y < kRows - 1 ? e + kCols : -1, x > 0 ? e - 1 : -1,
-                               x < kCols - 1 ? e + 1 : -1};
-    for (int side = 0; side < 4; ++side) {
-      const int n = neighbours[side];
-      if (n < 0) continue;
-      int shape = 0;
-      int from = 0;
-      int column = 0;
-      if (!blockAt(base_, n, shape, from, column)) continue;
-      const SlideEntry& entry = slides[(second * 4 + side) * kCodeColumns + column];
-      const std::uint64_t leave = kBlocks.bits[static_cast<std::size_t>(shape)][static_cast<std::size_t>(from)];
-      for (int i = 0; i < entry.count; ++i) {
-        const int to = entry.to[static_cast<std::size_t>(i)];
-        // The block that made the last move going straight back gives the parent board.
-        if (from == static_cast<int>(base_.lastTo) && to == static_cast<int>(base_.lastFrom)) continue;
-        Pending& p = pending[count++];
-        p.shape = static_cast<std::uint8_t>(shape);
-        p.from = static_cast<std::uint8_t>(from);
-        p.to = static_cast<std::uint8_t>(to);
-        if (shape == klotskiShare::G_GOAL_STYLE) {
-          p.packed = base_.packed;
-          p.goal = static_cast<std::int8_t>(to);
-        } else {
-          p.packed = base_.packed ^ leave ^ kBlocks.bits[static_cast<std::size_t>(shape)][static_cast<std::size_t>(to)];
-          p.goal = static_cast<std::int8_t>(base_.goal());
-        }
-        const std::int64_t key = makeKey(p.packed, p.goal);
-        p.seenKey = SKIP_MIRROR_STATE ? std::min(key, makeKey(mirrorRows(p.packed), mirrorGoal(p.goal))) : key;
-        seen_->prefetch(p.seenKey);
-      }
-    }
-  }
-  std::int32_t fresh = 0;
-  for (int i = 0; i < count; ++i) {
-    const Pending& p = pending[i];
-    if (!seen_->insert(p.seenKey)) continue;
-    ++fresh;
-    Node& node = nodes_.emplace_back();
-    moveBlock(node, base_, p.shape, p.from, p.to, p.packed, p.goal);
-    node.parent = parent_;
-  }
-  return fresh;
 }
 
 std::int32_t klotskiSolution::explore(const BoardObj& boardObj) {
@@ -707,10 +763,26 @@ void klotskiSolution::release() {
   ready_ = false;
 }
 
-FindResult klotskiSolution::find() {
-  if (wrongBoard == 1 || !ready_) return {0, 0, std::nullopt};
-  const auto started = std::chrono::steady_clock::now();
+namespace {
 
+struct TwoEmptyNode {
+  std::uint64_t state;
+  std::uint64_t codesLow;
+  std::uint32_t codesHigh;
+  std::uint32_t parent;
+};
+
+constexpr int goalOfState(std::uint64_t state) {
+  const auto goal = static_cast<int>((state >> kGoalShift) & kNoGoal);
+  return goal == static_cast<int>(kNoGoal) ? -1 : goal;
+}
+
+// The most moves one expansion can look up: seven from each side of both empty cells.
+constexpr int kMostMoves = kSlotsPerPair * 7;
+
+}  // namespace
+
+std::optional<std::vector<std::int64_t>> klotskiSolution::searchAll() {
   parent_ = kNoParent;
   const Node start = makeNode(initBoard);
   const std::int64_t startKey = makeKey(start.packed, start.goal());
@@ -718,20 +790,125 @@ FindResult klotskiSolution::find() {
                                   : startKey);
   nodes_.push_back(start);
   std::int32_t running = 1;
-
-  std::optional<std::vector<std::int64_t>> list;
   for (;;) {
     exploreCount = running;
-    if (head_ == nodes_.size()) break;
+    if (head_ == nodes_.size()) return std::nullopt;
     const auto index = static_cast<std::uint32_t>(head_++);
     if (reachGoal(nodes_[index])) {
-      list.emplace();
-      getAnswerList(index, *list);
-      break;
+      std::vector<std::int64_t> list;
+      getAnswerList(index, list);
+      return list;
     }
     running = exploreCount + expandNode(index);
   }
+}
 
+std::optional<std::vector<std::int64_t>> klotskiSolution::searchTwoEmpties() {
+  const TwoEmptyTables& tables = twoEmptyTables(moveMode);
+  // The seen set holds the smaller of the board's and its mirror image's goal index and digits
+  // (the mirror image's only with mirror folding).
+  const bool mirror = SKIP_MIRROR_STATE;
+  const auto seenKeyOf = [mirror](std::uint64_t state) {
+    const std::uint64_t plain = state & kSeenMask;
+    const std::uint64_t goal = plain >> kGoalShift;
+    const std::uint64_t mirrored =
+        mirrorRows(plain) | (goal == kNoGoal ? kNoGoal : (goal & ~3u) + (2 - (goal & 3u))) << kGoalShift;
+    return (mirror ? std::min(plain, mirrored) : plain) | kSeenFlip;
+  };
+  FlatTable<std::uint64_t> seen(15);
+
+  const Node start = makeNode(initBoard);
+  TwoEmptyNode first{};
+  {
+    const int a = std::countr_zero(start.empties);
+    const int b = std::countr_zero(start.empties & (start.empties - 1));
+    const int goal = start.goal();
+    first.state = start.packed | static_cast<std::uint64_t>(goal < 0 ? kNoGoal : static_cast<std::uint64_t>(goal))
+                                     << kGoalShift |
+                  static_cast<std::uint64_t>(kPairIndex[static_cast<std::size_t>(a * kCells + b)]) << kPairShift;
+    std::array<std::uint64_t, 2> codes{};
+    for (int cell = 0; cell < kCells; ++cell) {
+      int shape = 0;
+      int topLeft = 0;
+      int column = 0;
+      if (!blockAt(start, cell, shape, topLeft, column)) continue;
+      codes[static_cast<std::size_t>(cell >> 4)] |= static_cast<std::uint64_t>(column + 1) << (4 * (cell & 15));
+    }
+    first.codesLow = codes[0];
+    first.codesHigh = static_cast<std::uint32_t>(codes[1]);
+    first.parent = kNoParent;
+  }
+  seen.insert(seenKeyOf(first.state));
+
+  std::size_t capacity = std::size_t{1} << 14;
+  auto queue = std::make_unique_for_overwrite<TwoEmptyNode[]>(capacity);
+  queue[0] = first;
+  std::size_t head = 0;
+  std::size_t end = 1;
+  constexpr std::uint64_t kGoalReached = static_cast<std::uint64_t>(klotskiShare::gRowMajorToIndex(
+      klotskiShare::gGoalPos[0][0], klotskiShare::gGoalPos[0][1] - 1));
+  std::int32_t running = 1;
+  for (;;) {
+    exploreCount = running;
+    if (head == end) return std::nullopt;
+    const std::size_t index = head++;
+    const TwoEmptyNode base = queue[index];
+    if (((base.state >> kGoalShift) & kNoGoal) == kGoalReached) {
+      std::vector<std::int64_t> list;
+      for (std::uint32_t i = static_cast<std::uint32_t>(index); i != kNoParent; i = queue[i].parent) {
+        list.push_back(makeKey(queue[i].state & kPackedMask, goalOfState(queue[i].state)));
+      }
+      std::reverse(list.begin(), list.end());
+      return list;
+    }
+    if (end + kMostMoves > capacity) {
+      auto larger = std::make_unique_for_overwrite<TwoEmptyNode[]>(capacity * 2);
+      std::copy(queue.get(), queue.get() + end, larger.get());
+      queue = std::move(larger);
+      capacity *= 2;
+    }
+
+    // The moves of the blocks next to the empty cells, in the order proposed: each side's
+    // entry is copied whole and the list grows by its count.
+    const auto& slots = tables.pairs[static_cast<std::size_t>((base.state >> kPairShift) & 0xFFu)];
+    const std::uint64_t words[2] = {base.codesLow, base.codesHigh};
+    std::uint16_t moves[kMostMoves + 8];
+    int count = 0;
+    for (const TwoEmptySlot& slot : slots) {
+      const std::size_t code = (words[slot.word] >> slot.shift) & 15u;
+      const TwoEmptyEntry& entry = tables.entries[slot.row + code];
+      std::memcpy(moves + count, &entry, sizeof entry);
+      count += entry.count;
+    }
+    // Keys first, so that the seen-set lookups of one expansion overlap.
+    std::uint64_t keys[kMostMoves];
+    for (int i = 0; i < count; ++i) {
+      keys[i] = seenKeyOf(base.state ^ tables.moves[moves[i]].state);
+      seen.prefetch(keys[i]);
+    }
+    // Each board is written at the end of the queue and kept there when it is new.
+    std::size_t fresh = 0;
+    for (int i = 0; i < count; ++i) {
+      const TwoEmptyMove& move = tables.moves[moves[i]];
+      TwoEmptyNode& node = queue[end];
+      node.state = base.state ^ move.state;
+      node.codesLow = base.codesLow ^ move.codesLow;
+      node.codesHigh = base.codesHigh ^ move.codesHigh;
+      node.parent = static_cast<std::uint32_t>(index);
+      const std::size_t added = seen.insert(keys[i]) ? 1 : 0;
+      end += added;
+      fresh += added;
+    }
+    running = exploreCount + static_cast<std::int32_t>(fresh);
+  }
+}
+
+FindResult klotskiSolution::find() {
+  if (wrongBoard == 1 || !ready_) return {0, 0, std::nullopt};
+  const auto started = std::chrono::steady_clock::now();
+  // Boards queued by calls of explore from outside are searched from, as they are, first.
+  std::optional<std::vector<std::int64_t>> list =
+      emptyCount == 2 && nodes_.empty() ? searchTwoEmpties() : searchAll();
   const auto elapsed = std::chrono::steady_clock::now() - started;
   release();
   return {exploreCount, static_cast<std::int32_t>(std::chrono::duration_cast<std::chrono::seconds>(elapsed).count()),

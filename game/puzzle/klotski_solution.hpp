@@ -21,10 +21,6 @@
 
 namespace klotski {
 
-namespace detail {
-struct SlideEntry;
-}
-
 struct BoardObj {
   ValueBoard board{};
   std::int64_t key = 0;
@@ -80,7 +76,6 @@ class klotskiSolution {
   static bool reachGoal(const Node& node);
   static Node makeNode(const ValueBoard& board);
   std::int32_t expandNode(std::uint32_t index);
-  std::int32_t expandTwoEmpties();
   std::int32_t slideInto(int emptyCell, int neighbour, int side);
   std::int32_t slideVertical(std::uint32_t given, int shape, int topLeft, int emptyX, int emptyY, int directionY,
                              int maxMove);
@@ -93,6 +88,10 @@ class klotskiSolution {
   static std::size_t slidIndex(int kind, int direction, int block, int topLeft, int emptyCell);
   bool alreadySlid(int kind, int direction, int topLeft, int emptyCell, int maxMove) const;
   void noteSlid(int kind, int direction, int topLeft, int emptyCell, int maxMove);
+  // The search from the start board; the answer list, none when unsolved. The one for boards
+  // with two empty cells works on compact boards and looks every move up in tables.
+  std::optional<std::vector<std::int64_t>> searchAll();
+  std::optional<std::vector<std::int64_t>> searchTwoEmpties();
   void getAnswerList(std::uint32_t index, std::vector<std::int64_t>& list) const;
   void release();
 
@@ -117,7 +116,6 @@ class klotskiSolution {
   int from_ = 0;  // top-left cell of the block sliding from it
   std::uint32_t parent_ = 0;  // node being expanded
   bool ready_ = false;
-  const detail::SlideEntry* twoEmpties_ = nullptr;  // slides by where the two empty cells lie
 };
 
 }  // namespace klotski
