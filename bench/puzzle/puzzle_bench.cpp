@@ -3,9 +3,11 @@
 #include <benchmark/benchmark.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <new>
 #include <string>
+#include <thread>
 
 #include "engine/core/log.hpp"
 #include "game/puzzle/klotski_hints.hpp"
@@ -50,29 +52,57 @@ struct Layout {
   const char* board;
 };
 
-void solve(benchmark::State& state, const char* board, std::int32_t mode) {
+klotski::FindResult solveOnce(const char* board, std::int32_t mode) {
+  klotski::klotskiSolution solver;
+  solver.init(board, mode);
+  return solver.find();
+}
+
+// A thread keeps its solver working memory between searches, so the peak heap of one search is
+// measured on a thread of its own, where nothing is kept yet.
+void countFigures(benchmark::State& state, const char* board, std::int32_t mode) {
   klotski::FindResult result;
-  for (auto _ : state) {
-    klotski::klotskiSolution solver;
-    solver.init(board, mode);
-    result = solver.find();
-    benchmark::DoNotOptimize(result);
-  }
-  const std::size_t before = liveBytes.load();
-  peakBytes.store(before);
-  {
-    klotski::klotskiSolution solver;
-    solver.init(board, mode);
-    result = solver.find();
-  }
+  std::thread([&] {
+    const std::size_t before = liveBytes.load();
+    peakBytes.store(before);
+    result = solveOnce(board, mode);
+    state.counters["peak_kib"] = static_cast<double>(peakBytes.load() - before) / 1024.0;
+  }).join();
   state.counters["explored"] = result.exploreCount;
   state.counters["moves"] = result.boardList ? static_cast<double>(result.boardList->size() - 1) : -1.0;
-  state.counters["peak_kib"] = static_cast<double>(peakBytes.load() - before) / 1024.0;
+}
+
+// Searches one after another on one thread, as the hints of a game are.
+void solve(benchmark::State& state, const char* board, std::int32_t mode) {
+  for (auto _ : state) {
+    klotski::FindResult result = solveOnce(board, mode);
+    benchmark::DoNotOptimize(result);
+  }
+  countFigures(state, board, mode);
+}
+
+// The first search of a thread, which maps in its working memory: each one timed alone on a
+// fresh thread.
+void solveCold(benchmark::State& state, const char* board, std::int32_t mode) {
+  for (auto _ : state) {
+    double seconds = 0;
+    std::thread([&] {
+      const auto started = std::chrono::steady_clock::now();
+      klotski::FindResult result = solveOnce(board, mode);
+      benchmark::DoNotOptimize(result);
+      seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    }).join();
+    state.SetIterationTime(seconds);
+  }
+  countFigures(state, board, mode);
 }
 
 void BM_Turn(benchmark::State& state, const char* board) { solve(state, board, klotski::klotskiSolution::RIGHT_ANGLE_TURN); }
 void BM_Straight(benchmark::State& state, const char* board) { solve(state, board, klotski::klotskiSolution::STRAIGHT); }
 void BM_OneCell(benchmark::State& state, const char* board) { solve(state, board, klotski::klotskiSolution::ONE_CELL_ONLY); }
+void BM_TurnFirstOnThread(benchmark::State& state, const char* board) {
+  solveCold(state, board, klotski::klotskiSolution::RIGHT_ANGLE_TURN);
+}
 
 // 22 moves; few blocks can move.
 BENCHMARK_CAPTURE(BM_Turn, easy_qianhuhouyong, "NOAABBAACCDDEEFF@@PQ")->Unit(benchmark::kMicrosecond);
@@ -84,6 +114,8 @@ BENCHMARK_CAPTURE(BM_Turn, cengcengshefang_120, "NAAOHAAIHBBIPCCQ@DD@")->Unit(be
 BENCHMARK_CAPTURE(BM_Turn, zuoyoububing_54, "NAAOPAAQHIJKHIJK@BB@")->Unit(benchmark::kMicrosecond);
 // No goal block: every reachable board is visited.
 BENCHMARK_CAPTURE(BM_Turn, unsolvable_no_goal, "HNOIHPQIJBBKJRSKT@@U")->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_TurnFirstOnThread, hengdaolima_81, "HAAIHAAIJBBKJNOKP@@Q")->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_TurnFirstOnThread, hardest_138, "HNOPHIAAJIAAJBBQCC@@")->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_Straight, hengdaolima, "HAAIHAAIJBBKJNOKP@@Q")->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_OneCell, hengdaolima, "HAAIHAAIJBBKJNOKP@@Q")->Unit(benchmark::kMicrosecond);
 

@@ -232,12 +232,12 @@ constexpr int kGoalShift = 40;
 constexpr int kPairShift = 48;
 constexpr std::uint64_t kNoGoal = 31;
 constexpr std::uint64_t kSeenMask = (std::uint64_t{1} << 45) - 1;  // digits and goal index
-constexpr std::uint64_t kSeenFlip = std::uint64_t{1} << 63;         // keeps 0 free
 constexpr int kCellCodes = kCodeColumns + 1;  // empty, then one code per column
 constexpr int kSlotsPerPair = 8;              // two empty cells, four sides each
 
 struct TwoEmptyMove {
   std::uint64_t state;     // flipped in the state word
+  std::uint64_t mirror;    // flipped in the mirror image's digits and goal index
   std::uint64_t codesLow;  // flipped in the codes of cells 0..15
   std::uint32_t codesHigh; // flipped in the codes of cells 16..19
 };
@@ -325,9 +325,11 @@ TwoEmptyTables makeTwoEmptyTables(klotskiSolution::MOVE_MODE mode) {
                 TwoEmptyMove move{};
                 if (shape == klotskiShare::G_GOAL_STYLE) {
                   move.state = static_cast<std::uint64_t>(from ^ to) << kGoalShift;
+                  move.mirror = static_cast<std::uint64_t>(mirrorGoal(from) ^ mirrorGoal(to)) << kGoalShift;
                 } else {
                   move.state = kBlocks.bits[static_cast<std::size_t>(shape)][static_cast<std::size_t>(from)] ^
                                kBlocks.bits[static_cast<std::size_t>(shape)][static_cast<std::size_t>(to)];
+                  move.mirror = mirrorRows(move.state);
                 }
                 move.state |= static_cast<std::uint64_t>(pair ^ newPair) << kPairShift;
                 const auto leave = blockCodes(shape, from);
@@ -528,7 +530,6 @@ void klotskiSolution::init(std::string_view boardString, std::int32_t boardMoveM
   wrongBoard = 0;
   moveMode = boardMoveMode == ONE_CELL_ONLY ? ONE_CELL_ONLY : boardMoveMode == STRAIGHT ? STRAIGHT : RIGHT_ANGLE_TURN;
   nodes_.clear();
-  nodes_.reserve(std::size_t{1} << 14);
   head_ = 0;
   seen_ = std::make_unique<SeenSet>();
   pruneTurns_ = emptyCount > 2 && moveMode == RIGHT_ANGLE_TURN;
@@ -767,6 +768,7 @@ namespace {
 
 struct TwoEmptyNode {
   std::uint64_t state;
+  std::uint64_t mirror;  // the mirror image's digits and goal index
   std::uint64_t codesLow;
   std::uint32_t codesHigh;
   std::uint32_t parent;
@@ -780,9 +782,96 @@ constexpr int goalOfState(std::uint64_t state) {
 // The most moves one expansion can look up: seven from each side of both empty cells.
 constexpr int kMostMoves = kSlotsPerPair * 7;
 
+// Memory a thread keeps between its searches over boards with two empty cells, up to a bound:
+// mapping in the pages of a fresh queue and seen set costs more than a whole search of an easy
+// level. A search borrows it and gives it back.
+struct TwoEmptyWorkspace {
+  static constexpr std::size_t kKeptNodes = std::size_t{1} << 16;  // 1.5 MiB
+  static constexpr std::size_t kKeptSlots = std::size_t{1} << 17;  // 1 MiB
+  std::unique_ptr<TwoEmptyNode[]> queue;
+  std::size_t queueCapacity = 0;
+  std::vector<std::uint64_t> slots;
+  std::uint64_t generation = 0;
+};
+thread_local TwoEmptyWorkspace tWorkspace;
+
+// The seen set of such a search: linear probing over 64-bit slots, each a key (below 2^45)
+// stamped with the search's generation in the bits above. A slot of another generation counts
+// as free, so the set of the thread's last search is reused without being cleared. Grown at
+// half load by moving the live keys into a larger generation.
+class StampedSet {
+ public:
+  StampedSet(std::vector<std::uint64_t> slots, std::uint64_t generation, unsigned bits)
+      : slots_(std::move(slots)), generation_(generation) {
+    start(bits);
+  }
+
+  // True when the key was not in the set.
+  [[gnu::always_inline]] bool insert(std::uint64_t key) {
+    const std::uint64_t stored = key | stamp_;
+    std::size_t i = slotOf(key);
+    std::uint64_t k = slots_[i];
+    // Probing goes on past a live slot of another key only; mostly it stops at the first slot.
+    while ((k ^ stored) - 1 < kKeyLimit - 1) {
+      i = (i + 1) & mask_;
+      k = slots_[i];
+    }
+    const bool fresh = k != stored;
+    slots_[i] = stored;
+    count_ += fresh ? 1 : 0;
+    if (count_ * 2 > mask_ + 1) [[unlikely]] grow();
+    return fresh;
+  }
+  void prefetch(std::uint64_t key) const { __builtin_prefetch(&slots_[slotOf(key)]); }
+
+  // Gives the slots and the last generation used back for the next search.
+  void giveBack(std::vector<std::uint64_t>& slots, std::uint64_t& generation) {
+    generation = generation_;
+    if (slots_.size() <= TwoEmptyWorkspace::kKeptSlots) slots = std::move(slots_);
+  }
+
+ private:
+  static constexpr std::uint64_t kKeyLimit = std::uint64_t{1} << 45;
+  static constexpr std::uint64_t kLastGeneration = (std::uint64_t{1} << 19) - 1;
+
+  std::size_t slotOf(std::uint64_t key) const {
+    return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15u) >> shift_);
+  }
+  // A new generation over the first 2^bits slots.
+  void start(unsigned bits) {
+    const std::size_t size = std::size_t{1} << bits;
+    if (slots_.size() < size) slots_.resize(size, 0);
+    if (++generation_ > kLastGeneration) {
+      std::fill(slots_.begin(), slots_.end(), 0);
+      generation_ = 1;
+    }
+    stamp_ = generation_ << 45;
+    mask_ = size - 1;
+    shift_ = 64 - bits;
+    count_ = 0;
+  }
+  [[gnu::noinline]] void grow() {
+    std::vector<std::uint64_t> live;
+    live.reserve(count_);
+    for (std::size_t i = 0; i <= mask_; ++i) {
+      if ((slots_[i] ^ stamp_) < kKeyLimit) live.push_back(slots_[i] & (kKeyLimit - 1));
+    }
+    start(static_cast<unsigned>(64 - shift_ + 1));
+    for (std::uint64_t key : live) insert(key);
+  }
+
+  std::vector<std::uint64_t> slots_;
+  std::uint64_t generation_;
+  std::uint64_t stamp_ = 0;
+  std::size_t mask_ = 0;
+  unsigned shift_ = 0;
+  std::size_t count_ = 0;
+};
+
 }  // namespace
 
 std::optional<std::vector<std::int64_t>> klotskiSolution::searchAll() {
+  nodes_.reserve(std::size_t{1} << 14);
   parent_ = kNoParent;
   const Node start = makeNode(initBoard);
   const std::int64_t startKey = makeKey(start.packed, start.goal());
@@ -805,17 +894,15 @@ std::optional<std::vector<std::int64_t>> klotskiSolution::searchAll() {
 
 std::optional<std::vector<std::int64_t>> klotskiSolution::searchTwoEmpties() {
   const TwoEmptyTables& tables = twoEmptyTables(moveMode);
-  // The seen set holds the smaller of the board's and its mirror image's goal index and digits
+  // The seen set holds the smaller of the board's and its mirror image's digits and goal index
   // (the mirror image's only with mirror folding).
   const bool mirror = SKIP_MIRROR_STATE;
-  const auto seenKeyOf = [mirror](std::uint64_t state) {
+  const auto seenKeyOf = [mirror](std::uint64_t state, std::uint64_t mirrored) {
     const std::uint64_t plain = state & kSeenMask;
-    const std::uint64_t goal = plain >> kGoalShift;
-    const std::uint64_t mirrored =
-        mirrorRows(plain) | (goal == kNoGoal ? kNoGoal : (goal & ~3u) + (2 - (goal & 3u))) << kGoalShift;
-    return (mirror ? std::min(plain, mirrored) : plain) | kSeenFlip;
+    return mirror && mirrored < plain ? mirrored : plain;
   };
-  FlatTable<std::uint64_t> seen(15);
+  TwoEmptyWorkspace& workspace = tWorkspace;
+  StampedSet seen(std::move(workspace.slots), workspace.generation, 16);
 
   const Node start = makeNode(initBoard);
   TwoEmptyNode first{};
@@ -836,12 +923,23 @@ std::optional<std::vector<std::int64_t>> klotskiSolution::searchTwoEmpties() {
     }
     first.codesLow = codes[0];
     first.codesHigh = static_cast<std::uint32_t>(codes[1]);
+    first.mirror = mirrorRows(start.packed) | static_cast<std::uint64_t>(goal < 0 ? static_cast<int>(kNoGoal) : mirrorGoal(goal))
+                                                  << kGoalShift;
     first.parent = kNoParent;
   }
-  seen.insert(seenKeyOf(first.state));
+  seen.insert(seenKeyOf(first.state, first.mirror));
 
-  std::size_t capacity = std::size_t{1} << 14;
-  auto queue = std::make_unique_for_overwrite<TwoEmptyNode[]>(capacity);
+  std::size_t capacity = std::max(workspace.queueCapacity, std::size_t{1} << 14);
+  auto queue = workspace.queueCapacity != 0 ? std::move(workspace.queue)
+                                             : std::make_unique_for_overwrite<TwoEmptyNode[]>(capacity);
+  workspace.queueCapacity = 0;
+  const auto keep = [&] {
+    seen.giveBack(workspace.slots, workspace.generation);
+    if (capacity <= TwoEmptyWorkspace::kKeptNodes) {
+      workspace.queue = std::move(queue);
+      workspace.queueCapacity = capacity;
+    }
+  };
   queue[0] = first;
   std::size_t head = 0;
   std::size_t end = 1;
@@ -850,7 +948,10 @@ std::optional<std::vector<std::int64_t>> klotskiSolution::searchTwoEmpties() {
   std::int32_t running = 1;
   for (;;) {
     exploreCount = running;
-    if (head == end) return std::nullopt;
+    if (head == end) {
+      keep();
+      return std::nullopt;
+    }
     const std::size_t index = head++;
     const TwoEmptyNode base = queue[index];
     if (((base.state >> kGoalShift) & kNoGoal) == kGoalReached) {
@@ -859,6 +960,7 @@ std::optional<std::vector<std::int64_t>> klotskiSolution::searchTwoEmpties() {
         list.push_back(makeKey(queue[i].state & kPackedMask, goalOfState(queue[i].state)));
       }
       std::reverse(list.begin(), list.end());
+      keep();
       return list;
     }
     if (end + kMostMoves > capacity) {
@@ -883,7 +985,8 @@ std::optional<std::vector<std::int64_t>> klotskiSolution::searchTwoEmpties() {
     // Keys first, so that the seen-set lookups of one expansion overlap.
     std::uint64_t keys[kMostMoves];
     for (int i = 0; i < count; ++i) {
-      keys[i] = seenKeyOf(base.state ^ tables.moves[moves[i]].state);
+      const TwoEmptyMove& move = tables.moves[moves[i]];
+      keys[i] = seenKeyOf(base.state ^ move.state, base.mirror ^ move.mirror);
       seen.prefetch(keys[i]);
     }
     // Each board is written at the end of the queue and kept there when it is new.
@@ -892,6 +995,7 @@ std::optional<std::vector<std::int64_t>> klotskiSolution::searchTwoEmpties() {
       const TwoEmptyMove& move = tables.moves[moves[i]];
       TwoEmptyNode& node = queue[end];
       node.state = base.state ^ move.state;
+      node.mirror = base.mirror ^ move.mirror;
       node.codesLow = base.codesLow ^ move.codesLow;
       node.codesHigh = base.codesHigh ^ move.codesHigh;
       node.parent = static_cast<std::uint32_t>(index);
