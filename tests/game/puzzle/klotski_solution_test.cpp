@@ -6,6 +6,8 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "engine/core/log.hpp"
 #include "game/puzzle/klotski_puzzle.hpp"
@@ -219,6 +221,40 @@ TEST(KlotskiSolution, ExploreCountsTheNewBoardsOfOneExpansion) {
   // N down, N down and right, O down, O down and left; and "[" can slide into neither.
   EXPECT_EQ(solver.explore(start), 4);
   EXPECT_EQ(solver.explore(start), 0);  // all seen now
+}
+
+TEST(KlotskiSolution, SearchesOneAfterAnotherOnAThreadAgreeWithTheFirstSearchOfAThread) {
+  // A thread reuses the working memory of its last search, whose boards must not count as
+  // seen in the next. Searches of one board and of its neighbour meet each other's boards; the
+  // sizes vary so that searches grow into slots and a queue left larger by the one before, and
+  // outgrow what a thread keeps.
+  struct Case {
+    const char* board;
+    bool mirror;
+  };
+  const Case cases[] = {
+      {"@DDIBBQIPKCCJKHOJNH@", true},  // no goal block: all 50826 boards
+      {"@DDIBBQIPKCCJKH@JNHO", true},  // the same, "O" moved down
+      {"HNOPHIAAJIAAJBBQCC@@", true},  // 138 moves
+      {"HAAIHAAIJBBKJNOKP@@Q", false},
+      {"HAAIHAAIJBBKJNOKP@@Q", true},
+      {"HNOIHPQIJBBKJRSKT@@U", true},  // no goal block, 103593 boards
+      {"HNOIHPQIJBBKJRSKT@@U", false},
+  };
+  std::vector<FindResult> inTurn;
+  for (const Case& c : cases) inTurn.push_back(solve(c.board, klotskiSolution::RIGHT_ANGLE_TURN, c.mirror));
+  EXPECT_EQ(inTurn[0].exploreCount, 50826);
+  EXPECT_EQ(inTurn[1].exploreCount, 50826);
+  EXPECT_EQ(moves(inTurn[2]), 138);
+  EXPECT_EQ(moves(inTurn[3]), 81);
+  EXPECT_EQ(inTurn[4].exploreCount, 12006);
+  EXPECT_EQ(inTurn[5].exploreCount, 103593);
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    FindResult first;
+    std::thread([&] { first = solve(cases[i].board, klotskiSolution::RIGHT_ANGLE_TURN, cases[i].mirror); }).join();
+    EXPECT_EQ(inTurn[i].exploreCount, first.exploreCount) << cases[i].board;
+    EXPECT_EQ(inTurn[i].boardList, first.boardList) << cases[i].board;
+  }
 }
 
 }  // namespace
