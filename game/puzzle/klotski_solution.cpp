@@ -239,8 +239,11 @@ struct TwoEmptyMove {
   std::uint64_t state;     // flipped in the state word
   std::uint64_t mirror;    // flipped in the mirror image's digits and goal index
   std::uint64_t codesLow;  // flipped in the codes of cells 0..15
-  std::uint32_t codesHigh; // flipped in the codes of cells 16..19
+  // Bits 0..15: flipped in the codes of cells 16..19; bits 16..31: the move back (kNoMove
+  // when there is none), which the board made by this move keeps there.
+  std::uint32_t high;
 };
+constexpr std::uint32_t kNoMove = 0xFFFF;
 
 // The moves of one block by where it comes from, in the order first proposed; 16 bytes, so
 // that an expansion copies a whole entry and counts on by `count`.
@@ -285,6 +288,10 @@ TwoEmptyTables makeTwoEmptyTables(klotskiSolution::MOVE_MODE mode) {
   TwoEmptyTables t;
   t.entries.resize(kCellCodes);  // the empty row
   std::map<std::uint64_t, std::uint16_t> known;  // (pair, shape, from, to) -> move
+  std::vector<std::uint64_t> backNames;          // by move: the (pair, shape, from, to) of the move back
+  const auto nameOf = [](int pair, int shape, int from, int to) {
+    return static_cast<std::uint64_t>(((pair * 5 + shape) * kCells + from) * kCells + to);
+  };
   for (int a = 0; a < kCells; ++a) {
     for (int b = a + 1; b < kCells; ++b) {
       const int pair = kPairIndex[static_cast<std::size_t>(a * kCells + b)];
@@ -314,10 +321,9 @@ TwoEmptyTables makeTwoEmptyTables(klotskiSolution::MOVE_MODE mode) {
             const int from = n - kColumnOffset[static_cast<std::size_t>(column)];
             for (int i = 0; i < slide.count; ++i) {
               const int to = slide.to[static_cast<std::size_t>(i)];
-              const std::uint64_t name = static_cast<std::uint64_t>(((pair * 5 + shape) * kCells + from) * kCells + to);
-              auto [it, added] = known.try_emplace(name, static_cast<std::uint16_t>(t.moves.size()));
+              auto [it, added] = known.try_emplace(nameOf(pair, shape, from, to), static_cast<std::uint16_t>(t.moves.size()));
               if (added) {
-                if (t.moves.size() > 0xFFFF) std::abort();  // a few thousand moves exist
+                if (t.moves.size() >= kNoMove) std::abort();  // a few thousand moves exist
                 const std::uint32_t after = (empties | maskOf(shape, from)) & ~maskOf(shape, to);
                 const int c = std::countr_zero(after);
                 const int d = std::countr_zero(after & (after - 1));
@@ -335,8 +341,9 @@ TwoEmptyTables makeTwoEmptyTables(klotskiSolution::MOVE_MODE mode) {
                 const auto leave = blockCodes(shape, from);
                 const auto arrive = blockCodes(shape, to);
                 move.codesLow = leave[0] ^ arrive[0];
-                move.codesHigh = static_cast<std::uint32_t>(leave[1] ^ arrive[1]);
+                move.high = static_cast<std::uint32_t>(leave[1] ^ arrive[1]);
                 t.moves.push_back(move);
+                backNames.push_back(nameOf(newPair, shape, to, from));
               }
               entry.moves[static_cast<std::size_t>(entry.count++)] = it->second;
             }
@@ -344,6 +351,10 @@ TwoEmptyTables makeTwoEmptyTables(klotskiSolution::MOVE_MODE mode) {
         }
       }
     }
+  }
+  for (std::size_t m = 0; m < t.moves.size(); ++m) {
+    const auto back = known.find(backNames[m]);
+    t.moves[m].high |= (back == known.end() ? kNoMove : back->second) << 16;
   }
   return t;
 }
@@ -770,7 +781,7 @@ struct TwoEmptyNode {
   std::uint64_t state;
   std::uint64_t mirror;  // the mirror image's digits and goal index
   std::uint64_t codesLow;
-  std::uint32_t codesHigh;
+  std::uint32_t high;    // codes of cells 16..19; the move back to the parent in bits 16..31
   std::uint32_t parent;
 };
 
@@ -810,19 +821,19 @@ class StampedSet {
   [[gnu::always_inline]] bool insert(std::uint64_t key) {
     const std::uint64_t stored = key | stamp_;
     std::size_t i = slotOf(key);
-    std::uint64_t k = slots_[i];
+    std::uint64_t k = data_[i];
     // Probing goes on past a live slot of another key only; mostly it stops at the first slot.
     while ((k ^ stored) - 1 < kKeyLimit - 1) {
       i = (i + 1) & mask_;
-      k = slots_[i];
+      k = data_[i];
     }
     const bool fresh = k != stored;
-    slots_[i] = stored;
+    data_[i] = stored;
     count_ += fresh ? 1 : 0;
     if (count_ * 2 > mask_ + 1) [[unlikely]] grow();
     return fresh;
   }
-  void prefetch(std::uint64_t key) const { __builtin_prefetch(&slots_[slotOf(key)]); }
+  void prefetch(std::uint64_t key) const { __builtin_prefetch(&data_[slotOf(key)]); }
 
   // Gives the slots and the last generation used back for the next search.
   void giveBack(std::vector<std::uint64_t>& slots, std::uint64_t& generation) {
@@ -841,12 +852,13 @@ class StampedSet {
   void start(unsigned bits) {
     const std::size_t size = std::size_t{1} << bits;
     if (slots_.size() < size) slots_.resize(size, 0);
+    data_ = slots_.data();
     if (++generation_ > kLastGeneration) {
       std::fill(slots_.begin(), slots_.end(), 0);
       generation_ = 1;
     }
     stamp_ = generation_ << 45;
-    mask_ = size - 1;
+    mask_ = static_cast<std::uint32_t>(size - 1);
     shift_ = 64 - bits;
     count_ = 0;
   }
@@ -860,12 +872,14 @@ class StampedSet {
     for (std::uint64_t key : live) insert(key);
   }
 
+  // The counts are 32-bit so that the queue's and the slots' 64-bit words cannot alias them.
   std::vector<std::uint64_t> slots_;
+  std::uint64_t* data_ = nullptr;
   std::uint64_t generation_;
   std::uint64_t stamp_ = 0;
-  std::size_t mask_ = 0;
+  std::uint32_t mask_ = 0;
   unsigned shift_ = 0;
-  std::size_t count_ = 0;
+  std::uint32_t count_ = 0;
 };
 
 }  // namespace
@@ -894,6 +908,9 @@ std::optional<std::vector<std::int64_t>> klotskiSolution::searchAll() {
 
 std::optional<std::vector<std::int64_t>> klotskiSolution::searchTwoEmpties() {
   const TwoEmptyTables& tables = twoEmptyTables(moveMode);
+  const TwoEmptyMove* const allMoves = tables.moves.data();
+  const TwoEmptyEntry* const entries = tables.entries.data();
+  const auto* const pairs = tables.pairs.data();
   // The seen set holds the smaller of the board's and its mirror image's digits and goal index
   // (the mirror image's only with mirror folding).
   const bool mirror = SKIP_MIRROR_STATE;
@@ -902,7 +919,7 @@ std::optional<std::vector<std::int64_t>> klotskiSolution::searchTwoEmpties() {
     return mirror && mirrored < plain ? mirrored : plain;
   };
   TwoEmptyWorkspace& workspace = tWorkspace;
-  StampedSet seen(std::move(workspace.slots), workspace.generation, 16);
+  StampedSet seen(std::move(workspace.slots), workspace.generation, 17);
 
   const Node start = makeNode(initBoard);
   TwoEmptyNode first{};
@@ -922,7 +939,7 @@ std::optional<std::vector<std::int64_t>> klotskiSolution::searchTwoEmpties() {
       codes[static_cast<std::size_t>(cell >> 4)] |= static_cast<std::uint64_t>(column + 1) << (4 * (cell & 15));
     }
     first.codesLow = codes[0];
-    first.codesHigh = static_cast<std::uint32_t>(codes[1]);
+    first.high = static_cast<std::uint32_t>(codes[1]) | kNoMove << 16;
     first.mirror = mirrorRows(start.packed) | static_cast<std::uint64_t>(goal < 0 ? static_cast<int>(kNoGoal) : mirrorGoal(goal))
                                                   << kGoalShift;
     first.parent = kNoParent;
@@ -972,32 +989,37 @@ std::optional<std::vector<std::int64_t>> klotskiSolution::searchTwoEmpties() {
 
     // The moves of the blocks next to the empty cells, in the order proposed: each side's
     // entry is copied whole and the list grows by its count.
-    const auto& slots = tables.pairs[static_cast<std::size_t>((base.state >> kPairShift) & 0xFFu)];
-    const std::uint64_t words[2] = {base.codesLow, base.codesHigh};
+    const auto& slots = pairs[(base.state >> kPairShift) & 0xFFu];
+    const std::uint64_t words[2] = {base.codesLow, base.high};
     std::uint16_t moves[kMostMoves + 8];
     int count = 0;
     for (const TwoEmptySlot& slot : slots) {
       const std::size_t code = (words[slot.word] >> slot.shift) & 15u;
-      const TwoEmptyEntry& entry = tables.entries[slot.row + code];
+      const TwoEmptyEntry& entry = entries[slot.row + code];
       std::memcpy(moves + count, &entry, sizeof entry);
       count += entry.count;
     }
-    // Keys first, so that the seen-set lookups of one expansion overlap.
+    // Keys first, so that the seen-set lookups of one expansion overlap. The move back to the
+    // parent, seen already, is dropped here.
+    const std::uint32_t back = base.high >> 16;
     std::uint64_t keys[kMostMoves];
+    int kept = 0;
     for (int i = 0; i < count; ++i) {
-      const TwoEmptyMove& move = tables.moves[moves[i]];
-      keys[i] = seenKeyOf(base.state ^ move.state, base.mirror ^ move.mirror);
-      seen.prefetch(keys[i]);
+      const TwoEmptyMove& move = allMoves[moves[i]];
+      keys[kept] = seenKeyOf(base.state ^ move.state, base.mirror ^ move.mirror);
+      seen.prefetch(keys[kept]);
+      moves[kept] = moves[i];
+      kept += moves[i] != back ? 1 : 0;
     }
     // Each board is written at the end of the queue and kept there when it is new.
     std::size_t fresh = 0;
-    for (int i = 0; i < count; ++i) {
-      const TwoEmptyMove& move = tables.moves[moves[i]];
+    for (int i = 0; i < kept; ++i) {
+      const TwoEmptyMove& move = allMoves[moves[i]];
       TwoEmptyNode& node = queue[end];
       node.state = base.state ^ move.state;
       node.mirror = base.mirror ^ move.mirror;
       node.codesLow = base.codesLow ^ move.codesLow;
-      node.codesHigh = base.codesHigh ^ move.codesHigh;
+      node.high = (base.high & 0xFFFFu) ^ move.high;
       node.parent = static_cast<std::uint32_t>(index);
       const std::size_t added = seen.insert(keys[i]) ? 1 : 0;
       end += added;
