@@ -321,7 +321,8 @@ TwoEmptyTables makeTwoEmptyTables(klotskiSolution::MOVE_MODE mode) {
             const int from = n - kColumnOffset[static_cast<std::size_t>(column)];
             for (int i = 0; i < slide.count; ++i) {
               const int to = slide.to[static_cast<std::size_t>(i)];
-              auto [it, added] = known.try_emplace(nameOf(pair, shape, from, to), static_cast<std::uint16_t>(t.moves.size()));
+              auto [it, added] =
+                  known.try_emplace(nameOf(pair, shape, from, to), static_cast<std::uint16_t>(t.moves.size()));
               if (added) {
                 if (t.moves.size() >= kNoMove) std::abort();  // a few thousand moves exist
                 const std::uint32_t after = (empties | maskOf(shape, from)) & ~maskOf(shape, to);
@@ -790,6 +791,8 @@ constexpr int goalOfState(std::uint64_t state) {
   return goal == static_cast<int>(kNoGoal) ? -1 : goal;
 }
 
+static_assert(sizeof(TwoEmptyNode) == 32);
+
 // The most moves one expansion can look up: seven from each side of both empty cells.
 constexpr int kMostMoves = kSlotsPerPair * 7;
 
@@ -797,7 +800,7 @@ constexpr int kMostMoves = kSlotsPerPair * 7;
 // mapping in the pages of a fresh queue and seen set costs more than a whole search of an easy
 // level. A search borrows it and gives it back.
 struct TwoEmptyWorkspace {
-  static constexpr std::size_t kKeptNodes = std::size_t{1} << 16;  // 1.5 MiB
+  static constexpr std::size_t kKeptNodes = std::size_t{1} << 16;  // 2 MiB
   static constexpr std::size_t kKeptSlots = std::size_t{1} << 17;  // 1 MiB
   std::unique_ptr<TwoEmptyNode[]> queue;
   std::size_t queueCapacity = 0;
@@ -940,8 +943,8 @@ std::optional<std::vector<std::int64_t>> klotskiSolution::searchTwoEmpties() {
     }
     first.codesLow = codes[0];
     first.high = static_cast<std::uint32_t>(codes[1]) | kNoMove << 16;
-    first.mirror = mirrorRows(start.packed) | static_cast<std::uint64_t>(goal < 0 ? static_cast<int>(kNoGoal) : mirrorGoal(goal))
-                                                  << kGoalShift;
+    const int mirroredGoal = goal < 0 ? static_cast<int>(kNoGoal) : mirrorGoal(goal);
+    first.mirror = mirrorRows(start.packed) | static_cast<std::uint64_t>(mirroredGoal) << kGoalShift;
     first.parent = kNoParent;
   }
   seen.insert(seenKeyOf(first.state, first.mirror));

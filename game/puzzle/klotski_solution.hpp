@@ -9,7 +9,9 @@
 //
 // A board and its left-right mirror image count as one state (SKIP_MIRROR_STATE). Which of
 // several shortest solutions is found follows from a fixed visiting order. The search has no
-// count or time limit; it runs synchronously. Objects are independent; no shared state.
+// count or time limit; it runs synchronously. Objects are independent; no shared state. A
+// thread keeps the queue and seen-set memory of its last search of a board with two empty
+// cells (up to 3 MiB) for its next one; the search's results never depend on it.
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -58,8 +60,9 @@ class klotskiSolution {
   std::int32_t explore(const BoardObj& boardObj);
 
  private:
-  // A queued board in 24 bytes: the key's digits in cell order (the goal block's cells 0), the
-  // empty cells, and the top-left cells of the two-cell blocks, which tell each block's place.
+  // A queued board of the general search in 24 bytes: the key's digits in cell order (the goal
+  // block's cells 0), the empty cells, and the top-left cells of the two-cell blocks, which
+  // tell each block's place.
   struct Node {
     std::uint64_t packed = 0;
     std::uint32_t empties = 0;  // bit i set: cell i empty
