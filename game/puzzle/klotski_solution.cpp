@@ -245,13 +245,16 @@ struct TwoEmptyMove {
 };
 constexpr std::uint32_t kNoMove = 0xFFFF;
 
-// The moves of one block by where it comes from, in the order first proposed; 16 bytes, so
-// that an expansion copies a whole entry and counts on by `count`.
+// The moves of one block by where it comes from, in the order first proposed. With two empty
+// cells a block has at most two; an entry is one 8-byte word, which an expansion copies whole
+// and counts on by `count`.
+constexpr int kEntryMoves = 2;
 struct TwoEmptyEntry {
-  std::array<std::uint16_t, 7> moves{};
+  std::array<std::uint16_t, kEntryMoves> moves{};
   std::uint16_t count = 0;
+  std::uint16_t unused = 0;
 };
-static_assert(sizeof(TwoEmptyEntry) == 16);
+static_assert(sizeof(TwoEmptyEntry) == 8);
 
 // A cell next to an empty cell, in visiting order: where its code lies and the row of entries
 // by that code. Sides off the board read a row of empty entries.
@@ -346,6 +349,7 @@ TwoEmptyTables makeTwoEmptyTables(klotskiSolution::MOVE_MODE mode) {
                 t.moves.push_back(move);
                 backNames.push_back(nameOf(newPair, shape, to, from));
               }
+              if (entry.count == kEntryMoves) std::abort();  // cannot happen with two empty cells
               entry.moves[static_cast<std::size_t>(entry.count++)] = it->second;
             }
           }
@@ -793,8 +797,8 @@ constexpr int goalOfState(std::uint64_t state) {
 
 static_assert(sizeof(TwoEmptyNode) == 32);
 
-// The most moves one expansion can look up: seven from each side of both empty cells.
-constexpr int kMostMoves = kSlotsPerPair * 7;
+// The most moves one expansion can look up: two from each side of both empty cells.
+constexpr int kMostMoves = kSlotsPerPair * kEntryMoves;
 
 // Memory a thread keeps between its searches over boards with two empty cells, up to a bound:
 // mapping in the pages of a fresh queue and seen set costs more than a whole search of an easy
@@ -821,22 +825,34 @@ class StampedSet {
   }
 
   // True when the key was not in the set.
-  [[gnu::always_inline]] bool insert(std::uint64_t key) {
+  bool insert(std::uint64_t key) {
+    const bool fresh = add(key, slotOf(key));
+    added(fresh ? 1 : 0);
+    return fresh;
+  }
+  // The first slot to probe for a key; prefetched.
+  [[gnu::always_inline]] std::size_t slotOf(std::uint64_t key) const {
+    const auto slot = static_cast<std::size_t>((key * 0x9E3779B97F4A7C15u) >> shift_);
+    __builtin_prefetch(&data_[slot]);
+    return slot;
+  }
+  // Adds the key from its first slot; true when it was not in the set. The caller counts the
+  // keys added (added), at most 16 before it does.
+  [[gnu::always_inline]] bool add(std::uint64_t key, std::size_t i) {
     const std::uint64_t stored = key | stamp_;
-    std::size_t i = slotOf(key);
     std::uint64_t k = data_[i];
     // Probing goes on past a live slot of another key only; mostly it stops at the first slot.
     while ((k ^ stored) - 1 < kKeyLimit - 1) {
       i = (i + 1) & mask_;
       k = data_[i];
     }
-    const bool fresh = k != stored;
     data_[i] = stored;
-    count_ += fresh ? 1 : 0;
-    if (count_ * 2 > mask_ + 1) [[unlikely]] grow();
-    return fresh;
+    return k != stored;
   }
-  void prefetch(std::uint64_t key) const { __builtin_prefetch(&data_[slotOf(key)]); }
+  void added(std::uint32_t n) {
+    count_ += n;
+    if (count_ * 2 > mask_ + 1) [[unlikely]] grow();
+  }
 
   // Gives the slots and the last generation used back for the next search.
   void giveBack(std::vector<std::uint64_t>& slots, std::uint64_t& generation) {
@@ -848,9 +864,6 @@ class StampedSet {
   static constexpr std::uint64_t kKeyLimit = std::uint64_t{1} << 45;
   static constexpr std::uint64_t kLastGeneration = (std::uint64_t{1} << 19) - 1;
 
-  std::size_t slotOf(std::uint64_t key) const {
-    return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15u) >> shift_);
-  }
   // A new generation over the first 2^bits slots.
   void start(unsigned bits) {
     const std::size_t size = std::size_t{1} << bits;
@@ -994,7 +1007,7 @@ std::optional<std::vector<std::int64_t>> klotskiSolution::searchTwoEmpties() {
     // entry is copied whole and the list grows by its count.
     const auto& slots = pairs[(base.state >> kPairShift) & 0xFFu];
     const std::uint64_t words[2] = {base.codesLow, base.high};
-    std::uint16_t moves[kMostMoves + 8];
+    std::uint16_t moves[kMostMoves + sizeof(TwoEmptyEntry) / sizeof(std::uint16_t)];
     int count = 0;
     for (const TwoEmptySlot& slot : slots) {
       const std::size_t code = (words[slot.word] >> slot.shift) & 15u;
@@ -1006,11 +1019,12 @@ std::optional<std::vector<std::int64_t>> klotskiSolution::searchTwoEmpties() {
     // parent, seen already, is dropped here.
     const std::uint32_t back = base.high >> 16;
     std::uint64_t keys[kMostMoves];
+    std::size_t firstSlots[kMostMoves];
     int kept = 0;
     for (int i = 0; i < count; ++i) {
       const TwoEmptyMove& move = allMoves[moves[i]];
       keys[kept] = seenKeyOf(base.state ^ move.state, base.mirror ^ move.mirror);
-      seen.prefetch(keys[kept]);
+      firstSlots[kept] = seen.slotOf(keys[kept]);
       moves[kept] = moves[i];
       kept += moves[i] != back ? 1 : 0;
     }
@@ -1024,10 +1038,11 @@ std::optional<std::vector<std::int64_t>> klotskiSolution::searchTwoEmpties() {
       node.codesLow = base.codesLow ^ move.codesLow;
       node.high = (base.high & 0xFFFFu) ^ move.high;
       node.parent = static_cast<std::uint32_t>(index);
-      const std::size_t added = seen.insert(keys[i]) ? 1 : 0;
+      const std::size_t added = seen.add(keys[i], firstSlots[i]) ? 1 : 0;
       end += added;
       fresh += added;
     }
+    seen.added(static_cast<std::uint32_t>(fresh));
     running = exploreCount + static_cast<std::int32_t>(fresh);
   }
 }
