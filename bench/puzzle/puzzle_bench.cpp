@@ -72,7 +72,8 @@ void countFigures(benchmark::State& state, const char* board, std::int32_t mode)
   state.counters["moves"] = result.boardList ? static_cast<double>(result.boardList->size() - 1) : -1.0;
 }
 
-// Searches one after another on one thread, as the hints of a game are.
+// Searches one after another on one thread, as the hints of a game are. Every benchmark here
+// first runs 0.2 s untimed: the first searches of a run were often slower on this machine.
 void solve(benchmark::State& state, const char* board, std::int32_t mode) {
   for (auto _ : state) {
     klotski::FindResult result = solveOnce(board, mode);
@@ -105,19 +106,19 @@ void BM_TurnFirstOnThread(benchmark::State& state, const char* board) {
 }
 
 // 22 moves; few blocks can move.
-BENCHMARK_CAPTURE(BM_Turn, easy_qianhuhouyong, "NOAABBAACCDDEEFF@@PQ")->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_Turn, hengdaolima_81, "HAAIHAAIJBBKJNOKP@@Q")->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_Turn, hardest_138, "HNOPHIAAJIAAJBBQCC@@")->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_Turn, fenghuiluzhuan_138, "NOPHAAIHAAIJ@BBJ@QCC")->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_Turn, cengcengshefang_120, "NAAOHAAIHBBIPCCQ@DD@")->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Turn, easy_qianhuhouyong, "NOAABBAACCDDEEFF@@PQ")->MinWarmUpTime(0.2)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Turn, hengdaolima_81, "HAAIHAAIJBBKJNOKP@@Q")->MinWarmUpTime(0.2)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Turn, hardest_138, "HNOPHIAAJIAAJBBQCC@@")->MinWarmUpTime(0.2)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Turn, fenghuiluzhuan_138, "NOPHAAIHAAIJ@BBJ@QCC")->MinWarmUpTime(0.2)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Turn, cengcengshefang_120, "NAAOHAAIHBBIPCCQ@DD@")->MinWarmUpTime(0.2)->Unit(benchmark::kMicrosecond);
 // Many singles: the widest state space of these.
-BENCHMARK_CAPTURE(BM_Turn, zuoyoububing_54, "NAAOPAAQHIJKHIJK@BB@")->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Turn, zuoyoububing_54, "NAAOPAAQHIJKHIJK@BB@")->MinWarmUpTime(0.2)->Unit(benchmark::kMicrosecond);
 // No goal block: every reachable board is visited.
-BENCHMARK_CAPTURE(BM_Turn, unsolvable_no_goal, "HNOIHPQIJBBKJRSKT@@U")->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_TurnFirstOnThread, hengdaolima_81, "HAAIHAAIJBBKJNOKP@@Q")->UseManualTime()->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_TurnFirstOnThread, hardest_138, "HNOPHIAAJIAAJBBQCC@@")->UseManualTime()->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_Straight, hengdaolima, "HAAIHAAIJBBKJNOKP@@Q")->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_OneCell, hengdaolima, "HAAIHAAIJBBKJNOKP@@Q")->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Turn, unsolvable_no_goal, "HNOIHPQIJBBKJRSKT@@U")->MinWarmUpTime(0.2)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_TurnFirstOnThread, hengdaolima_81, "HAAIHAAIJBBKJNOKP@@Q")->UseManualTime()->MinWarmUpTime(0.2)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_TurnFirstOnThread, hardest_138, "HNOPHIAAJIAAJBBQCC@@")->UseManualTime()->MinWarmUpTime(0.2)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Straight, hengdaolima, "HAAIHAAIJBBKJNOKP@@Q")->MinWarmUpTime(0.2)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_OneCell, hengdaolima, "HAAIHAAIJBBKJNOKP@@Q")->MinWarmUpTime(0.2)->Unit(benchmark::kMicrosecond);
 
 // The planner on top of the search: decoding, move extraction and the debug lines.
 void BM_HintList(benchmark::State& state) {
@@ -129,6 +130,6 @@ void BM_HintList(benchmark::State& state) {
     benchmark::DoNotOptimize(hints);
   }
 }
-BENCHMARK(BM_HintList)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_HintList)->MinWarmUpTime(0.2)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
