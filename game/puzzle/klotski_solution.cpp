@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <chrono>
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -90,7 +91,7 @@ constexpr std::uint8_t blockCode(int shape, int offset) {
 // With two empty cells (as in every level of the game) the slides a block can make depend only
 // on its shape, its top-left cell, the side it comes from and where the two empty cells lie.
 // The boards each slide passes through are worked out once per move mode by the same slide
-// rules and kept in a table; an expansion then only looks its slides up.
+// rules and kept in a table, which the search over such boards turns into moves it looks up.
 struct SlideEntry {
   std::uint8_t count = 0;
   std::array<std::uint8_t, 7> to{};  // top-left cells in the order first proposed
@@ -223,10 +224,12 @@ std::vector<SlideEntry> makeSlideTable(klotskiSolution::MOVE_MODE mode) {
 }
 
 // The search over boards with two empty cells works on its own compact boards. A queued board
-// holds one state word (the key's digits in cell order, bits 0..39; the goal block's top-left
-// cell, bits 40..44, 31 without one; the index of the pair of empty cells, bits 48..55), the
-// cell codes (a nibble a cell: 0 empty, else the slide-table column + 1), and its parent.
-// Every slide of the slide table becomes a move: the words to flip in a board to make it.
+// holds one state word (bits 0..39 the key's digits in reading order as in "packed", cell 0 in
+// the top bits; bits 40..44 the goal block's top-left cell, 31 without one; bits 48..55 the
+// index of the pair of empty cells), the same digits and goal index of its mirror image, the
+// cell codes (a nibble a cell: 0 empty, else the slide-table column + 1), the move back to its
+// parent, and the parent. Every slide of the slide table becomes a move: the words to flip in
+// a board to make it.
 constexpr std::uint64_t kPackedMask = (std::uint64_t{1} << 40) - 1;
 constexpr int kGoalShift = 40;
 constexpr int kPairShift = 48;
@@ -254,7 +257,7 @@ struct TwoEmptyEntry {
   std::uint16_t count = 0;
   std::uint16_t unused = 0;
 };
-static_assert(sizeof(TwoEmptyEntry) == 8);
+static_assert(sizeof(TwoEmptyEntry) == 8 && offsetof(TwoEmptyEntry, count) == 4);
 
 // A cell next to an empty cell, in visiting order: where its code lies and the row of entries
 // by that code. Sides off the board read a row of empty entries.
@@ -814,9 +817,10 @@ struct TwoEmptyWorkspace {
 thread_local TwoEmptyWorkspace tWorkspace;
 
 // The seen set of such a search: linear probing over 64-bit slots, each a key (below 2^45)
-// stamped with the search's generation in the bits above. A slot of another generation counts
-// as free, so the set of the thread's last search is reused without being cleared. Grown at
-// half load by moving the live keys into a larger generation.
+// stamped with a generation number in the bits above. A slot of another generation counts as
+// free, so the set of the thread's last search is reused without being cleared. Each search,
+// and each growth, takes a new generation: growing (at half load) re-inserts the live keys
+// under a new generation in a table twice the size.
 class StampedSet {
  public:
   StampedSet(std::vector<std::uint64_t> slots, std::uint64_t generation, unsigned bits)
@@ -888,7 +892,8 @@ class StampedSet {
     for (std::uint64_t key : live) insert(key);
   }
 
-  // The counts are 32-bit so that the queue's and the slots' 64-bit words cannot alias them.
+  // count_ and mask_ are 32-bit so that the compiler need not reload them after each store to
+  // the queue's and the slots' 64-bit words.
   std::vector<std::uint64_t> slots_;
   std::uint64_t* data_ = nullptr;
   std::uint64_t generation_;

@@ -9,9 +9,10 @@
 //
 // A board and its left-right mirror image count as one state (SKIP_MIRROR_STATE). Which of
 // several shortest solutions is found follows from a fixed visiting order. The search has no
-// count or time limit; it runs synchronously. Objects are independent; no shared state. A
-// thread keeps the queue and seen-set memory of its last search of a board with two empty
-// cells (up to 3 MiB) for its next one; the search's results never depend on it.
+// count or time limit; it runs synchronously. Objects are independent and share no state
+// with each other or with other threads. Memory is the one thing kept: a thread keeps the
+// queue and seen-set memory of its last search of a board with two empty cells (up to 3 MiB)
+// for its next one, and no search's results depend on it.
 #include <cstdint>
 #include <memory>
 #include <optional>
