@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdlib>
 #include <cstring>
-#include <map>
+#include <unordered_map>
 #include <memory>
 
 namespace klotski {
@@ -292,8 +292,10 @@ constexpr std::array<std::uint64_t, 2> blockCodes(int shape, int p) {
 TwoEmptyTables makeTwoEmptyTables(klotskiSolution::MOVE_MODE mode) {
   const std::vector<SlideEntry> slides = makeSlideTable(mode);
   TwoEmptyTables t;
+  t.entries.reserve(static_cast<std::size_t>(kCellCodes * (1 + kPairs * kSlotsPerPair)));
   t.entries.resize(kCellCodes);  // the empty row
-  std::map<std::uint64_t, std::uint16_t> known;  // (pair, shape, from, to) -> move
+  std::unordered_map<std::uint64_t, std::uint16_t> known;  // (pair, shape, from, to) -> move
+  known.reserve(4096);
   std::vector<std::uint64_t> backNames;          // by move: the (pair, shape, from, to) of the move back
   const auto nameOf = [](int pair, int shape, int from, int to) {
     return static_cast<std::uint64_t>(((pair * 5 + shape) * kCells + from) * kCells + to);
