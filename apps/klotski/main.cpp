@@ -2,7 +2,6 @@
 // CLASSIC level by default) straight onto the play screen; the result popup's next control goes
 // on through the pack.
 #include <cstdio>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -12,9 +11,8 @@
 #include "engine/core/log.hpp"
 #include "engine/kit/gallery.hpp"
 #include "game/levels/game_mode_id.hpp"
-#include "game/levels/pack_file.hpp"
+#include "game/scene/game_scene.hpp"
 #include "game/scene/play_screen.hpp"
-#include "game/ui/game_manager.hpp"
 #include "game/util/file_util_new.hpp"
 
 int main(int argc, char** argv) {
@@ -51,16 +49,17 @@ int main(int argc, char** argv) {
     return 2;
   }
   // Declared before the app so that it outlives the scene, which refers to it to the end.
-  std::unique_ptr<klotski::GameManager> game;
+  std::unique_ptr<klotski::GameScene> game;
   klotski::GameApp app(*options);
   if (!app.ok()) return 1;
   klotski::AppContext& ctx = app.context();
   // The utility library's files (logs, downloads) go to the same folders as the device's.
   klotski::FileUtilNew::ResetPlatformData(std::make_shared<klotski::FixedPlatformData>(ctx.device.userDataDir()));
   klotski::FileUtilNew::SetStreamingPath(ctx.device.packagedDataDir());
-  std::filesystem::path levels = std::filesystem::path(ctx.device.packagedDataDir()) / "levels";
-  game = std::make_unique<klotski::GameManager>(ctx.settings, klotski::loadGameModes(levels), false);
-  klotski::PlayScreen& screen = klotski::buildPlayScreen(ctx.scene, *game, ctx.settings);
+  klotski::GameSceneOptions sceneOptions;
+  sceneOptions.assetsDir = ctx.device.packagedDataDir();
+  game = klotski::buildGameScene(ctx.scene, ctx.settings, sceneOptions);
+  klotski::PlayScreen& screen = *game->play;
   if (!klotski::openLevel(screen, *pack, options->level)) {
     std::fprintf(stderr, "klotski: level %d of pack %s cannot be opened (see the log)\n", options->level,
                  options->pack.c_str());

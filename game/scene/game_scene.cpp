@@ -1,0 +1,30 @@
+#include "game/scene/game_scene.hpp"
+
+#include <filesystem>
+
+#include "game/levels/pack_file.hpp"
+#include "game/scene/play_screen.hpp"
+#include "game/ui/game_manager.hpp"
+
+namespace klotski {
+
+GameScene::GameScene() = default;
+GameScene::~GameScene() = default;
+
+std::unique_ptr<GameScene> buildGameScene(engine::Scene& scene, engine::SettingsStore& settings,
+                                          GameSceneOptions options) {
+  auto game = std::make_unique<GameScene>();
+  game->scene = &scene;
+  game->settings = &settings;
+  std::vector<GameModeInfor> packs = std::move(options.packs);
+  if (packs.empty()) packs = loadGameModes(std::filesystem::path(options.assetsDir) / "levels");
+  game->options = std::move(options);
+  game->gameManager = std::make_unique<GameManager>(settings, std::move(packs), game->options.testMode);
+
+  PlayScreenOptions play;
+  play.testMode = game->options.testMode;
+  game->play = &buildPlayScreen(scene, *game->gameManager, settings, play);
+  return game;
+}
+
+}  // namespace klotski

@@ -1,0 +1,51 @@
+#pragma once
+// The game's whole scene, built in code: the composition root that creates each subsystem's
+// screens and services and connects the hooks the lower layers declare. The program and the
+// scene tests build the game the same way. Each subsystem builds its part in a function of its
+// own file (play_screen.cpp, ...) and is called and connected from buildGameScene.
+//
+//   engine::Scene scene;  engine::MemorySettingsStore settings;
+//   klotski::GameSceneOptions options;  options.assetsDir = "assets";
+//   std::unique_ptr<klotski::GameScene> game = klotski::buildGameScene(scene, settings, options);
+//   klotski::openLevel(*game->play, klotski::GAME_MODE_ID::CLASSIC, 1);
+//
+// Ownership: the scene owns every object and component; the returned record owns the game flow
+// controller, which the scene's components refer to until they are destroyed, so the scene's
+// objects must be destroyed before the record (destroy or reset the scene first).
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/scene.hpp"
+#include "engine/core/settings_store.hpp"
+#include "game/levels/game_mode_infor.hpp"
+
+namespace klotski {
+
+class GameManager;
+struct PlayScreen;
+
+struct GameSceneOptions {
+  std::string assetsDir = "assets";  // the packaged data folder (levels/, i18n/, config/, language/)
+  bool testMode = false;             // the boosters' test mode (300 hints) and every level open
+  // The packs to play; empty: read from <assetsDir>/levels.
+  std::vector<GameModeInfor> packs;
+};
+
+struct GameScene {
+  engine::Scene* scene = nullptr;
+  engine::SettingsStore* settings = nullptr;
+  GameSceneOptions options;
+  std::unique_ptr<GameManager> gameManager;
+  PlayScreen* play = nullptr;
+
+  GameScene();
+  ~GameScene();
+  GameScene(const GameScene&) = delete;
+  GameScene& operator=(const GameScene&) = delete;
+};
+
+std::unique_ptr<GameScene> buildGameScene(engine::Scene& scene, engine::SettingsStore& settings,
+                                          GameSceneOptions options = {});
+
+}  // namespace klotski
