@@ -20,6 +20,7 @@
 #include "game/gameplay/booster_manager.hpp"
 #include "game/gameplay/playing_manager.hpp"
 #include "game/levels/level_text.hpp"
+#include "game/scene/game_scene.hpp"
 #include "game/scene/play_screen.hpp"
 #include "game/ui/game_manager.hpp"
 
@@ -51,8 +52,6 @@ struct PlayFixture {
                        const std::function<void(engine::SettingsStore&)>& seed = nullptr,
                        engine::Renderer* renderer = nullptr) {
     if (seed) seed(store);
-    gm = std::make_unique<GameManager>(store, std::vector<GameModeInfor>{packOf(GAME_MODE_ID::CLASSIC, std::move(classicTexts))},
-                                       false);
     scene = std::make_unique<engine::Scene>();
     clock = std::make_unique<engine::testing::VirtualClock>(*scene);
     input = &scene->addSystem<engine::InputRouter>(*scene);
@@ -60,10 +59,16 @@ struct PlayFixture {
     scene->addSystem<engine::Localization>().loadFile(std::string(KLOTSKI_SOURCE_DIR) + "/assets/i18n/zh.json");
     // Drawing, when asked for, exists before the screen so its canvas draws in a pass of it.
     if (renderer) render = &scene->addSystem<engine::RenderSystem>(*scene, *renderer);
-    screen = &buildPlayScreen(*scene, *gm, store, options);
+    GameSceneOptions sceneOptions;
+    sceneOptions.assetsDir = std::string(KLOTSKI_SOURCE_DIR) + "/assets";
+    sceneOptions.testMode = options.testMode;
+    sceneOptions.packs = {packOf(GAME_MODE_ID::CLASSIC, std::move(classicTexts))};
+    game = buildGameScene(*scene, store, std::move(sceneOptions));
+    gm = game->gameManager.get();
+    screen = game->play;
   }
   ~PlayFixture() {
-    scene.reset();  // before the manager and the store
+    scene.reset();  // before the game's records and the store
   }
 
   PlayingManager& field() { return *screen->playing; }
@@ -118,7 +123,8 @@ struct PlayFixture {
   }
 
   engine::MemorySettingsStore store;
-  std::unique_ptr<GameManager> gm;
+  std::unique_ptr<GameScene> game;
+  GameManager* gm = nullptr;
   std::unique_ptr<engine::Scene> scene;
   std::unique_ptr<engine::testing::VirtualClock> clock;
   engine::InputRouter* input = nullptr;
