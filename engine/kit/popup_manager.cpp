@@ -113,6 +113,7 @@ bool PopupManager::Show(const std::string& id, const PopupValues& values) {
     log::error("popup '" + id + "' does not exist");
     return false;
   }
+  if (beforeShow && !beforeShow(*p)) return false;
   // The popup shown last lies over the others.
   GameObject& o = p->gameObject();
   if (GameObject* parent = o.parent()) o.setSiblingIndex(parent->childCount() - 1);

@@ -12,6 +12,7 @@
 //
 // Popup is also the base of the game's panels and dialogs: Show() makes it visible with the
 // pop-in, Hide() runs the closing animation and leaves it hidden.
+#include <functional>
 #include <string>
 #include <variant>
 #include <vector>
@@ -70,7 +71,10 @@ class PopupManager : public Component {
   void RemovePopup(Popup& popup);
   Popup* GetPopup(const std::string& id) const;
 
-  // False when no popup has the id.
+  // Asked before a popup opens (the game ends a drag there); answering false keeps it closed.
+  std::function<bool(Popup&)> beforeShow;
+
+  // False when no popup has the id, or beforeShow kept it closed.
   bool Show(const std::string& id, const PopupValues& values = {});
   void Hide(const std::string& id);
   void CloseAllPopups();

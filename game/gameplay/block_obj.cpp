@@ -1,5 +1,6 @@
 #include "game/gameplay/block_obj.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -56,6 +57,9 @@ bool BlockObj::fadeShown() const { return fadeObj && fadeObj->activeSelf(); }
 void BlockObj::SetUp(const engine::Vec3& position, std::int32_t index, bool move) {
   islocking = false;
   isDowned = false;
+  heldPointer_ = -1;
+  lifted_ = false;
+  pendingX_ = pendingY_ = 0;
   originPosition = position;
   engine::GameObject& o = gameObject();
   o.scene().tweens().killAll(o);
@@ -81,6 +85,12 @@ void BlockObj::SetUp(const engine::Vec3& position, std::int32_t index, bool move
 
 bool BlockObj::acceptsInput() const { return fieldCamera(gameObject().scene()) && !fadeShown() && moveBegun(); }
 
+void BlockObj::stopBody() {
+  if (!body_) return;
+  body_->setKind(engine::BodyKind::Kinematic);
+  body_->setVelocity(0, 0);
+}
+
 void BlockObj::onPointerDown(const engine::PointerEvent& e) {
   engine::Scene& scene = gameObject().scene();
   if (auto* input = scene.system<engine::InputRouter>(); input && input->interfaceElementsAt(e.screenX, e.screenY) > 1)
@@ -88,17 +98,48 @@ void BlockObj::onPointerDown(const engine::PointerEvent& e) {
   if (!acceptsInput() || islocking) return;
   islocking = true;
   isDowned = true;
+  heldPointer_ = e.pointerId;
+  pendingX_ = pendingY_ = 0;
+  lifted_ = false;
   mPPos = gameObject().localPosition();
   mPMousePos = {e.worldX, e.worldY, 0};
   if (body_) body_->setKind(engine::BodyKind::Dynamic);
 }
 
 void BlockObj::onPointerDrag(const engine::PointerEvent& e) {
-  if (!isDowned || !acceptsInput()) return;
-  if (!body_) return;
-  body_->setKind(engine::BodyKind::Dynamic);
-  body_->setVelocity(moveSpeed * (e.worldX - mPMousePos.x), moveSpeed * (e.worldY - mPMousePos.y));
+  // Only the finger that holds the block moves it; a second finger on it changes nothing.
+  if (!isDowned || lifted_ || e.pointerId != heldPointer_ || !acceptsInput()) return;
+  pendingX_ += e.worldX - mPMousePos.x;
+  pendingY_ += e.worldY - mPMousePos.y;
   mPMousePos = {e.worldX, e.worldY, 0};
+}
+
+void BlockObj::fixedUpdate(float dt) {
+  if (!isDowned || !body_ || !(dt > 0)) return;
+  if (!acceptsInput()) {
+    // Dimmed by a hint or stopped by a reset while held: it stays where it is.
+    pendingX_ = pendingY_ = 0;
+    body_->setVelocity(0, 0);
+    return;
+  }
+  // This step covers what the finger moved since the last one, up to the top speed (and below
+  // the physics engine's own limit of 2 cells a step); the rest waits for the next steps.
+  float dx = pendingX_, dy = pendingY_;
+  const float length = std::sqrt(dx * dx + dy * dy);
+  const float reach = std::min(std::max(moveSpeed, 1.0f) * dt, kMaxStepTravel);
+  if (length > reach) {
+    dx *= reach / length;
+    dy *= reach / length;
+  }
+  pendingX_ -= dx;
+  pendingY_ -= dy;
+  body_->setKind(engine::BodyKind::Dynamic);
+  body_->setVelocity(dx / dt, dy / dt);
+}
+
+void BlockObj::update(float) {
+  // After this frame's physics steps: a lifted finger's whole path is covered.
+  if (isDowned && lifted_ && pendingX_ == 0 && pendingY_ == 0) finishRelease(false);
 }
 
 engine::Vec3 BlockObj::nearestSnapPoint(float x, float y) {
@@ -116,43 +157,63 @@ engine::Vec3 BlockObj::nearestSnapPoint(float x, float y) {
   return best;
 }
 
-void BlockObj::onPointerUp(const engine::PointerEvent&) {
+void BlockObj::onPointerUp(const engine::PointerEvent& e) {
+  // Other fingers, and blocks that are not held, leave the hold and the shared lock alone.
+  if (!isDowned || e.pointerId != heldPointer_ || lifted_) return;
+  lifted_ = true;
+  // With movement still to cover, the release ends after the next physics step (update).
+  if ((pendingX_ == 0 && pendingY_ == 0) || !body_ || !acceptsInput()) finishRelease(false);
+}
+
+void BlockObj::EndDrag() {
+  if (isDowned) finishRelease(false);
+}
+
+void BlockObj::finishRelease(bool atExit) {
   engine::GameObject& o = gameObject();
-  bool wonOnRelease = false;
+  PlayingManager* field = PlayingManager::instance;
+  bool won = false;
+  stopBody();
+  pendingX_ = pendingY_ = 0;
+  lifted_ = false;
   if (isDowned && acceptsInput()) {
-    if (body_) {
-      body_->setKind(engine::BodyKind::Kinematic);
-      body_->setVelocity(0, 0);
-    }
     engine::Vec3 p = o.localPosition();
-    engine::Vec3 s = nearestSnapPoint(p.x, p.y);
-    PlayingManager* field = PlayingManager::instance;
+    engine::Vec3 s = atExit ? exitPos : nearestSnapPoint(p.x, p.y);
     bool accepted = field ? field->checkIsInHitOrNormalMove(s) : true;
-    if (accepted && distance(s, mPPos) > kMoveThreshold) {
+    // On the exit the level is won whatever hint is shown; the drag there is a move like any.
+    if ((accepted || atExit) && distance(s, mPPos) > kMoveThreshold) {
       if (field) field->AddMove(this, &o, mPPos, s);
       o.setLocalPosition(s);
-      // The contact with the exit may have begun off the goal cell; a release that puts the main
-      // block on the goal wins as well.
-      wonOnRelease = o.tag() == kMainBlockTag && s == exitPos;
     } else {
-      o.setLocalPosition(mPPos);
+      o.setLocalPosition(atExit ? s : mPPos);
     }
-  } else if (isDowned && body_ && body_->isDynamic()) {
-    // Held when play stopped accepting input (dimmed by a hint, a reset): a dynamic body left
-    // with its last velocity would drift on through the field.
-    body_->setKind(engine::BodyKind::Kinematic);
-    body_->setVelocity(0, 0);
+    // The contact with the exit may have begun off the goal cell; a release that puts the main
+    // block on the goal wins as well.
+    won = o.tag() == kMainBlockTag && o.localPosition() == exitPos;
   }
   releaseHeld();
-  if (wonOnRelease && PlayingManager::instance && !PlayingManager::instance->isWinGame) PlayingManager::instance->WinGame();
+  if (won && field && !field->isWinGame) field->WinGame();
 }
 
 void BlockObj::releaseHeld() {
   // Only a held block has been moved by the finger. One that was not is where it settled, or still
   // sliding in towards it; its position then is not a cell the saved game may keep.
-  if (isDowned) savePosition = gameObject().localPosition();
+  if (isDowned) {
+    savePosition = gameObject().localPosition();
+    islocking = false;
+  }
   isDowned = false;
-  islocking = false;
+  heldPointer_ = -1;
+  lifted_ = false;
+  pendingX_ = pendingY_ = 0;
+}
+
+void BlockObj::onDisable() {
+  // Hidden while held (the field closes): it lets go, so the lock does not outlive it.
+  if (isDowned) {
+    stopBody();
+    releaseHeld();
+  }
 }
 
 void BlockObj::onContactBegin(engine::GameObject& other) {
@@ -160,13 +221,14 @@ void BlockObj::onContactBegin(engine::GameObject& other) {
   if (o.tag() != kMainBlockTag || other.tag() != kExitTag) return;
   float d = distance(exitPos, o.localPosition());
   engine::log::debug("Distance:" + shortestFloat(d));
-  if (d < kWinTolerance) {
-    if (body_) {
-      body_->setKind(engine::BodyKind::Kinematic);
-      body_->setVelocity(0, 0);
-    }
-    if (PlayingManager::instance && !PlayingManager::instance->isWinGame) PlayingManager::instance->WinGame();
+  if (d >= kWinTolerance) return;
+  if (isDowned) {
+    // The drag ends on the exit as a release there would.
+    finishRelease(true);
+    return;
   }
+  stopBody();
+  if (PlayingManager::instance && !PlayingManager::instance->isWinGame) PlayingManager::instance->WinGame();
 }
 
 }  // namespace klotski

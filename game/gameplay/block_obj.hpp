@@ -3,6 +3,13 @@
 // made from one of the block templates. Only the held block is dynamic; it follows the finger by
 // velocity and is stopped by the kinematic blocks and the board's walls. On release it snaps to
 // the nearest of the 20 cells; a release more than 0.9 cells from where the touch began is a move.
+//
+// The finger's movement is kept until the physics has covered it: each physics step the held
+// block is given the velocity that covers what the finger moved since the last step (at most
+// moveSpeed cells a second), and a release waits until the block has covered the whole path. So
+// a gesture ends on the same cell whichever frames the physics steps fall in. The drag that
+// brings the main block onto the exit is a release there: it is counted like any other move,
+// then the level is won.
 #include <cstdint>
 
 #include "engine/core/game_object.hpp"
@@ -25,6 +32,8 @@ class BlockObj : public engine::Component {
   static constexpr float kEntryOffset = 10.0f;    // blocks slide in from this far right
   static constexpr float kEntryDelayStep = 0.2f;  // seconds between blocks
   static constexpr float kEntryDuration = 0.5f;
+  // A held block travels at most this far in one physics step (the physics engine's own limit is 2).
+  static constexpr float kMaxStepTravel = 1.9f;
 
   // A block is being held; no other block accepts a touch.
   static inline bool islocking = false;
@@ -33,7 +42,7 @@ class BlockObj : public engine::Component {
   engine::Drawable* image = nullptr;
   engine::GameObject* fadeObj = nullptr;
   engine::GameObject* hintObj = nullptr;
-  float moveSpeed = 100.0f;
+  float moveSpeed = 100.0f;  // the held block's top speed, cells a second
 
   // From the level record.
   char16_t charName = 0;
@@ -63,7 +72,14 @@ class BlockObj : public engine::Component {
   engine::RigidBody* body() const { return body_; }
   engine::BoxCollider* collider() const;
 
+  // Ends a hold at once as a release ends it (snapped and counted by the same rules); the finger
+  // no longer moves the block. Popups that open over the field call it. Nothing when not held.
+  void EndDrag();
+
   void awake() override;
+  void fixedUpdate(float dt) override;
+  void update(float dt) override;
+  void onDisable() override;
   void onPointerDown(const engine::PointerEvent& e) override;
   void onPointerDrag(const engine::PointerEvent& e) override;
   void onPointerUp(const engine::PointerEvent& e) override;
@@ -77,8 +93,15 @@ class BlockObj : public engine::Component {
  private:
   bool acceptsInput() const;
   bool fadeShown() const;
+  void stopBody();
+  // Settles the held block (on the exit when atExit) and lets go; a main block left on the exit
+  // wins.
+  void finishRelease(bool atExit);
   void releaseHeld();
   engine::RigidBody* body_ = nullptr;
+  int heldPointer_ = -1;           // the finger holding the block
+  float pendingX_ = 0, pendingY_ = 0;  // finger movement the block has not covered yet
+  bool lifted_ = false;            // the finger is up; the release ends when the rest is covered
 };
 
 }  // namespace klotski

@@ -71,6 +71,8 @@ struct GameplayHooks {
   std::function<void()> stopHandPointer;
   // Shows or hides the hint panel.
   std::function<void(bool)> showHintPanel;
+  // A level is about to be laid out on the field (what belongs to the one before goes).
+  std::function<void()> levelStarting;
 };
 
 }  // namespace klotski

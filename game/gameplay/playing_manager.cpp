@@ -143,6 +143,7 @@ BlockObj* PlayingManager::GetBlockObj(std::int32_t width, std::int32_t height, b
 }
 
 void PlayingManager::PlayGame(float waitTime) {
+  if (hooks.levelStarting) hooks.levelStarting();
   ads->IsInterstitialAvailable();
   blockObjsInGame.clear();
   listStartPosition.clear();
@@ -236,6 +237,11 @@ void PlayingManager::WinGame() {
   isWinGame = true;
   deleteSavedGame();
   if (boosters()) boosters()->isCanSave = false;
+}
+
+void PlayingManager::EndDrag() {
+  for (BlockObj* b : blockObjsInGame)
+    if (b->isDowned) b->EndDrag();
 }
 
 void PlayingManager::HideAllBlock() {

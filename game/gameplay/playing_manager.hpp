@@ -83,6 +83,8 @@ class PlayingManager : public MonoHandler {
                const engine::Vec3& newPosition);
   void WinGame();
   void HideAllBlock();
+  // Ends the drag of the held block, if any, as its release would (popups opening call it).
+  void EndDrag();
   void VisibleButton(bool visible);
   void ClearAllGrid();
   void UpdateAllGrid();

@@ -26,9 +26,9 @@ inline constexpr engine::Color kExitRed = engine::Color::rgb(0xd23c2c);     // t
 
 // Values of the block templates.
 struct BlockTemplateValues {
-  // A held block's velocity is moveSpeed × the finger's movement since the previous drag event;
-  // the input delivers one drag a frame (60 a second), so 60 moves the block with the finger.
-  static constexpr float kMoveSpeed = 60.0f;
+  // A held block's top speed in cells a second while it covers the finger's movement: 75 is 1.5
+  // cells a physics step, so even a flick across the board is covered within a few steps.
+  static constexpr float kMoveSpeed = 75.0f;
   // Shapes sit a little inside their cells (a pressed block rests just off its neighbour, and the
   // snap on release takes that up) and have bevelled corners, so a slow drag past a corner slides
   // instead of catching.

@@ -261,6 +261,28 @@ void buildPausePopup(PlayScreen& s, GameObject& layer) {
   s.popupPause = &pause;
 }
 
+// One popup at a time over the field, and none while a block follows a finger: a popup that opens
+// first ends the drag (the block settles as on a release); the result popup closes the pause popup
+// and the pause popup does not open over it; a level starting closes both.
+void connectPopupsToField(PlayScreen& s) {
+  engine::PopupManager* popups = s.popups;
+  PlayingManager* field = s.playing;
+  popups->beforeShow = [popups, field](engine::Popup& p) {
+    field->EndDrag();
+    if (p.id == PopupWin::kId) {
+      popups->Hide(PopupPause::kId);
+    } else if (p.id == PopupPause::kId) {
+      engine::Popup* win = popups->GetPopup(PopupWin::kId);
+      if (field->isWinGame || (win && win->IsShowing())) return false;
+    }
+    return true;
+  };
+  field->hooks.levelStarting = [popups] {
+    popups->Hide(PopupWin::kId);
+    popups->Hide(PopupPause::kId);
+  };
+}
+
 }  // namespace
 
 void PlayScreen::toScreen(float worldX, float worldY, float& sx, float& sy) const {
@@ -333,6 +355,7 @@ PlayScreen& buildPlayScreen(engine::Scene& scene, GameManager& gm, engine::Setti
   play.progressStore = s.progressStore.get();
   playObject.setActive(true);
   s.playing = &play;
+  connectPopupsToField(s);
 
   gm.scene = &scene;
   return s;

@@ -212,27 +212,43 @@ TEST(PlayFieldDrag, BlocksStopAgainstOthersAndTheWalls) {
   EXPECT_LT(engine::PhysicsWorld::of(*fx.scene).maxOverlap(), 0.005f);
 }
 
-TEST(PlayFieldDrag, ASecondBlockIsIgnoredWhileOneIsHeld) {
+TEST(PlayFieldDrag, OneBlockMovesAtATimeWhateverTheOtherFingersDo) {
   PlayFixture fx({boardLevel(kOpenBoard, 10)});
   fx.openAndSettle();
   fx.down(0.5f, 0.5f, 0);  // P held
   fx.clock->frames(1);
   ASSERT_TRUE(fx.block(3).isDowned);
-  fx.down(3.5f, 4.5f, 1);  // O touched by a second finger
+  // A second finger taps O and lifts: O stays, and the lock stays with P.
+  fx.down(3.5f, 4.5f, 1);
   fx.clock->frames(1);
   EXPECT_FALSE(fx.block(2).isDowned);
   fx.glide(2.5f, 3.5f, 0.3, 1);
-  EXPECT_TRUE(near(fx.pos(2), 3, 4));
-  EXPECT_TRUE(fx.block(2).body()->isKinematic());
   fx.up(1);
   fx.clock->frames(2);
+  EXPECT_TRUE(near(fx.pos(2), 3, 4));
+  EXPECT_TRUE(fx.block(2).body()->isKinematic());
+  EXPECT_TRUE(BlockObj::islocking);
+  // A third finger then cannot move N while P is held.
+  fx.down(0.5f, 4.5f, 3);
+  fx.clock->frames(1);
+  fx.glide(1.5f, 4.5f, 0.2, 3);
+  fx.up(3);
+  fx.clock->frames(2);
+  EXPECT_TRUE(near(fx.pos(1), 0, 4));
   EXPECT_EQ(fx.gm->move, 0);
-  // Any release clears the shared lock; the first block is still held and goes on.
-  EXPECT_FALSE(BlockObj::islocking);
+  // A second finger on P itself neither moves it nor ends the drag.
+  fx.down(0.5f, 0.5f, 2);
+  fx.clock->frames(1);
+  fx.glide(0.5f, 2.5f, 0.2, 2);
+  fx.up(2);
+  fx.clock->frames(2);
   EXPECT_TRUE(fx.block(3).isDowned);
+  EXPECT_TRUE(near(fx.pos(3), 0, 0, 0.02f));
+  // The first finger goes on and makes the one move.
   fx.glide(1.5f, 0.5f, 0.3, 0);
   fx.up(0);
   fx.clock->frames(2);
+  EXPECT_TRUE(near(fx.pos(3), 1, 0));
   EXPECT_EQ(fx.gm->move, 1);
   EXPECT_FALSE(BlockObj::islocking);
 }
@@ -248,13 +264,16 @@ TEST(PlayFieldWin, TheExitWinsOnlyWithinToleranceOfTheGoal) {
     fx.glide(2.0f + offset, 0.0f, 0.3);
     EXPECT_TRUE(fx.field().isWinGame) << offset;
     EXPECT_TRUE(log.contains(engine::LogLevel::Debug, "Distance:")) << offset;
-    // The winning drag is not a recorded move; the blocks are hidden and the popup is up.
-    EXPECT_EQ(fx.gm->move, 0);
+    // The winning drag ends there as a release on the goal: one recorded move, then the win
+    // hides the blocks and the popup is up.
+    EXPECT_EQ(fx.gm->move, 1);
+    EXPECT_EQ(fx.field().undoActions.size(), 1u);
     EXPECT_FALSE(fx.block(0).gameObject().activeSelf());
     EXPECT_TRUE(fx.screen->popupWin->IsShowing());
+    EXPECT_FALSE(BlockObj::islocking);
     fx.up();
     fx.clock->frames(2);
-    EXPECT_EQ(fx.gm->move, 0);
+    EXPECT_EQ(fx.gm->move, 1);
   }
 }
 
@@ -282,7 +301,7 @@ TEST(PlayFieldWin, OffTheGoalAtContactThenReleasedOntoItWins) {
   EXPECT_FALSE(BlockObj::islocking);
 }
 
-TEST(PlayFieldWin, TwentyReleasesAndTheWinningDragScoreTwentyMoves) {
+TEST(PlayFieldWin, TwentyReleasesAndTheWinningDragScoreTwentyOneMoves) {
   PlayFixture fx({boardLevel(kOpenBoard, 18), boardLevel(kOpenBoard, 10)});
   fx.openAndSettle();
   for (int i = 0; i < 20; ++i) {
@@ -296,10 +315,10 @@ TEST(PlayFieldWin, TwentyReleasesAndTheWinningDragScoreTwentyMoves) {
   ASSERT_TRUE(fx.field().isWinGame);
   fx.up();
   fx.clock->frames(2);
-  EXPECT_EQ(fx.gm->move, 20);
-  EXPECT_EQ(fx.gm->datasSend.getInt(1), 20);
-  EXPECT_EQ(fx.gm->datasSend.getInt(0), 1);  // mini 18: 2 full, 2 above → 1
-  EXPECT_EQ(fx.store.getInt(moveKey(GAME_MODE_ID::CLASSIC, 1)), 20);
+  EXPECT_EQ(fx.gm->move, 21);
+  EXPECT_EQ(fx.gm->datasSend.getInt(1), 21);
+  EXPECT_EQ(fx.gm->datasSend.getInt(0), 1);  // mini 18: 2 full, 3 above → 1
+  EXPECT_EQ(fx.store.getInt(moveKey(GAME_MODE_ID::CLASSIC, 1)), 21);
   EXPECT_EQ(fx.store.getInt(starKey(GAME_MODE_ID::CLASSIC, 1)), 1);
   EXPECT_EQ(fx.store.getInt(modeKey(GAME_MODE_ID::CLASSIC)), 2);
   EXPECT_EQ(fx.store.getInt(totalStarKey(GAME_MODE_ID::CLASSIC)), 1);
@@ -324,7 +343,7 @@ TEST(PlayFieldWin, NextOpensTheFollowingLevelAfterTheStars) {
   EXPECT_EQ(fx.field().blockObjsInGame.size(), 10u);
   EXPECT_TRUE(fx.block(0).gameObject().activeSelf());
   EXPECT_FALSE(fx.field().isWinGame);
-  EXPECT_FALSE(BlockObj::islocking);  // the set-up released the lock the winning drag left
+  EXPECT_FALSE(BlockObj::islocking);
 }
 
 TEST(PlayFieldSaving, PauseAndHideSaveBeforeAWinNothingAfter) {
@@ -482,13 +501,12 @@ TEST(PlayFieldDrag, AHeldBlockFollowsTheFingerOneToOne) {
       if (f > 3) worst = std::max(worst, std::fabs(fx.pos(3).y + 0.5f - fingerY));
     }
     fx.clock->frames(6);
-    // Where it comes to rest depends on how the last frames fell between physics steps: within
-    // a part of one frame's finger movement.
-    EXPECT_NEAR(fx.pos(3).y, 2.0f, cellsPerSecond / 60.0f * 0.6f + 0.01f) << cellsPerSecond;
-    EXPECT_NEAR(fx.pos(3).x, 0.0f, 0.02f) << cellsPerSecond;
+    // It comes to rest where the finger's path took it, however the frames fell between steps.
+    EXPECT_NEAR(fx.pos(3).y, 2.0f, 0.002f) << cellsPerSecond;
+    EXPECT_NEAR(fx.pos(3).x, 0.0f, 0.002f) << cellsPerSecond;
     // Input comes every frame and physics steps 50 times a second, so the block trails by at most
-    // about one frame's worth of finger movement.
-    EXPECT_LT(worst, cellsPerSecond / 60.0f * 2.5f + 0.01f) << cellsPerSecond;
+    // two frames' worth of finger movement (a frame without a step and the one before it).
+    EXPECT_LT(worst, cellsPerSecond / 60.0f * 2.0f + 0.005f) << cellsPerSecond;
     fx.up();
     fx.clock->frames(2);
     EXPECT_TRUE(testing::near(fx.pos(3), 0, 2));
