@@ -6,6 +6,7 @@
 //   engine::SettingsStore& s = ...;   // SqliteSettingsStore in the game, MemorySettingsStore in tests
 //   s.setInt("Hint", 3);  s.getInt("Hint", 0);  s.hasKey("Hint");  s.deleteKey("Hint");
 //   s.save();                         // on pause and quit
+//   s.retryPendingWrites();           // once a frame (the device does it)
 #include <map>
 #include <memory>
 #include <string>
@@ -25,6 +26,9 @@ class SettingsStore {
   virtual void deleteKey(std::string_view key) = 0;
   // Makes every write so far durable (called on pause and quit).
   virtual void save() {}
+  // Gives a store whose writes have not all reached the disk the chance to retry them; cheap when
+  // nothing is owed or no retry is due yet.
+  virtual void retryPendingWrites() {}
 };
 
 // In-memory store for tests and tools.
@@ -45,6 +49,8 @@ class MemorySettingsStore final : public SettingsStore {
     return it == values_.end() ? nullptr : &it->second;
   }
   void clear() { values_.clear(); }
+  // Every key and its value, in key order.
+  const std::map<std::string, Value, std::less<>>& values() const { return values_; }
 
  private:
   std::map<std::string, Value, std::less<>> values_;

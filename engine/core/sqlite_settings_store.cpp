@@ -1,10 +1,13 @@
 #include "engine/core/sqlite_settings_store.hpp"
 
 #include <sqlite3.h>
+#include <sys/stat.h>
 
+#include <algorithm>
 #include <chrono>
 #include <climits>
 #include <system_error>
+#include <vector>
 
 #include "engine/core/log.hpp"
 
@@ -13,94 +16,156 @@ namespace {
 constexpr const char* kSchema =
     "CREATE TABLE IF NOT EXISTS settings (key TEXT PRIMARY KEY NOT NULL, value NOT NULL) WITHOUT ROWID";
 
-bool exec(sqlite3* db, const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
+// Damage is what the file header or the quick check report; everything else (I/O errors, a full
+// disk, locks, a file that cannot be opened) may pass.
+bool isDamage(int rc) {
+  const int primary = rc & 0xff;
+  return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
+}
+
+// Failures after which the open connection is still sound; after any other the connection is
+// closed and the next retry opens (and checks) the file afresh.
+bool keepsConnection(int rc) {
+  const int primary = rc & 0xff;
+  return primary == SQLITE_FULL || primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
+}
+
+void assign(MemorySettingsStore& store, std::string_view key, const MemorySettingsStore::Value& value) {
+  if (const int* i = std::get_if<int>(&value)) store.setInt(key, *i);
+  else store.setString(key, std::get<std::string>(value));
+}
 }  // namespace
 
-SqliteSettingsStore::SqliteSettingsStore(std::filesystem::path file) : file_(std::move(file)) {
-  std::error_code ec;
-  if (file_.has_parent_path()) std::filesystem::create_directories(file_.parent_path(), ec);
-  if (openDatabase() && load()) return;
-  // Damaged or unreadable: keep the old file for inspection and start again.
-  close();
-  cache_.clear();
-  moveAside();
-  if (openDatabase() && load()) return;
-  close();
-  cache_.clear();
-  log::error("settings store: cannot use '" + file_.string() + "'; settings are kept in memory only");
+SqliteSettingsStore::SqliteSettingsStore(std::filesystem::path file) : SqliteSettingsStore(std::move(file), Options{}) {}
+
+SqliteSettingsStore::SqliteSettingsStore(std::filesystem::path file, Options options)
+    : file_(std::move(file)), options_(std::move(options)) {
+  backoff_ = options_.firstRetrySeconds;
+  reconnect(options_.busyTimeoutMs);
 }
 
 SqliteSettingsStore::~SqliteSettingsStore() {
   save();
+  if (!pending_.empty()) {
+    log::error("settings store '" + file_.string() + "': " + std::to_string(pending_.size()) +
+               " settings could not be written before the end: " + pendingKeys());
+  }
   close();
 }
 
-void SqliteSettingsStore::fail(const std::string& what) {
-  log::error("settings store '" + file_.string() + "': " + what + ": " + (db_ ? sqlite3_errmsg(db_) : "no database"));
+double SqliteSettingsStore::now() const {
+  if (options_.clock) return options_.clock();
+  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
-bool SqliteSettingsStore::openDatabase() {
-  int rc = sqlite3_open_v2(file_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
-                           nullptr);
-  if (rc != SQLITE_OK) {
-    fail("cannot open");
-    return false;
+std::string SqliteSettingsStore::pendingKeys() const {
+  std::string out;
+  std::size_t shown = 0;
+  for (const auto& entry : pending_) {
+    if (shown == 3) {
+      out += " and " + std::to_string(pending_.size() - shown) + " more";
+      break;
+    }
+    out += (shown ? ", '" : "'") + entry.first + "'";
+    ++shown;
   }
-  sqlite3_busy_timeout(db_, 2000);
+  return out;
+}
+
+void SqliteSettingsStore::trouble(const std::string& what) {
+  if (inTrouble_) return;  // one line an episode
+  inTrouble_ = true;
+  backoff_ = options_.firstRetrySeconds;
+  nextRetry_ = now() + backoff_;
+  log::error("settings store '" + file_.string() + "': " + what +
+             "; the file is kept, the game is running from memory and the store retries until every write is "
+             "committed");
+}
+
+void SqliteSettingsStore::recovered() {
+  backoff_ = options_.firstRetrySeconds;
+  if (!inTrouble_) return;
+  inTrouble_ = false;
+  log::debug("settings store '" + file_.string() + "': back on the file, every write committed");
+}
+
+SqliteSettingsStore::Outcome SqliteSettingsStore::openDatabase(int busyMs, MemorySettingsStore& loaded,
+                                                               std::string& why) {
+  int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
+  struct stat st {};
+  if (::lstat(file_.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+    if (::stat(file_.c_str(), &st) != 0) {
+      why = "it is a symbolic link to a missing file, refused so that no database is made where the link points";
+      return Outcome::Unusable;
+    }
+  } else {
+    flags |= SQLITE_OPEN_NOFOLLOW;  // and no link slips in between the look and the open
+  }
+  auto failed = [&](const std::string& step, int rc) {
+    why = step + ": " + (db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc));
+    return isDamage(rc) ? Outcome::Damaged : Outcome::Unusable;
+  };
+  int rc = sqlite3_open_v2(file_.c_str(), &db_, flags, nullptr);
+  if (rc != SQLITE_OK) return failed("cannot open", rc);
+  sqlite3_busy_timeout(db_, busyMs);
   sqlite3_extended_result_codes(db_, 1);
   // WAL with FULL sync: each commit is on disk when it returns, and a crash mid-write leaves the
   // last commit whole.
-  if (!exec(db_, "PRAGMA journal_mode=WAL") || !exec(db_, "PRAGMA synchronous=FULL")) {
-    fail("cannot set up");
-    return false;
+  if ((rc = sqlite3_exec(db_, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr)) != SQLITE_OK ||
+      (rc = sqlite3_exec(db_, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr)) != SQLITE_OK) {
+    return failed("cannot set up", rc);
   }
   sqlite3_stmt* check = nullptr;
-  bool ok = sqlite3_prepare_v2(db_, "PRAGMA quick_check", -1, &check, nullptr) == SQLITE_OK &&
-            sqlite3_step(check) == SQLITE_ROW &&
-            std::string_view(reinterpret_cast<const char*>(sqlite3_column_text(check, 0))) == "ok";
+  std::vector<std::string> findings;
+  rc = sqlite3_prepare_v2(db_, "PRAGMA quick_check(3)", -1, &check, nullptr);
+  if (rc == SQLITE_OK) {
+    while ((rc = sqlite3_step(check)) == SQLITE_ROW) {
+      const unsigned char* text = sqlite3_column_text(check, 0);
+      findings.emplace_back(text ? reinterpret_cast<const char*>(text) : "");
+    }
+    if (rc == SQLITE_DONE) rc = SQLITE_OK;
+  }
   sqlite3_finalize(check);
-  if (!ok) {
-    fail("damaged database");
-    return false;
+  if (rc != SQLITE_OK) return failed("cannot run the quick check", rc);
+  if (findings.size() != 1 || findings[0] != "ok") {
+    why = "the quick check found damage:";
+    for (const auto& f : findings) why += " " + f;
+    return Outcome::Damaged;
   }
-  if (!exec(db_, kSchema) ||
-      sqlite3_prepare_v2(db_,
-                         "INSERT INTO settings(key, value) VALUES(?1, ?2) "
-                         "ON CONFLICT(key) DO UPDATE SET value = excluded.value",
-                         -1, &upsert_, nullptr) != SQLITE_OK ||
-      sqlite3_prepare_v2(db_, "DELETE FROM settings WHERE key = ?1", -1, &erase_, nullptr) != SQLITE_OK) {
-    fail("cannot prepare");
-    return false;
+  if ((rc = sqlite3_exec(db_, kSchema, nullptr, nullptr, nullptr)) != SQLITE_OK ||
+      (rc = sqlite3_prepare_v2(db_,
+                               "INSERT INTO settings(key, value) VALUES(?1, ?2) "
+                               "ON CONFLICT(key) DO UPDATE SET value = excluded.value",
+                               -1, &upsert_, nullptr)) != SQLITE_OK ||
+      (rc = sqlite3_prepare_v2(db_, "DELETE FROM settings WHERE key = ?1", -1, &erase_, nullptr)) != SQLITE_OK) {
+    return failed("cannot prepare", rc);
   }
-  return true;
+  return load(loaded, why);
 }
 
-bool SqliteSettingsStore::load() {
+SqliteSettingsStore::Outcome SqliteSettingsStore::load(MemorySettingsStore& loaded, std::string& why) {
   sqlite3_stmt* all = nullptr;
-  if (sqlite3_prepare_v2(db_, "SELECT key, value FROM settings", -1, &all, nullptr) != SQLITE_OK) {
-    fail("cannot read");
-    return false;
-  }
-  int rc;
-  while ((rc = sqlite3_step(all)) == SQLITE_ROW) {
-    std::string key(reinterpret_cast<const char*>(sqlite3_column_blob(all, 0)),
-                    static_cast<std::size_t>(sqlite3_column_bytes(all, 0)));
-    if (sqlite3_column_type(all, 1) == SQLITE_INTEGER) {
-      sqlite3_int64 v = sqlite3_column_int64(all, 1);
-      if (v >= INT_MIN && v <= INT_MAX) cache_.setInt(key, static_cast<int>(v));
-      else log::error("settings store: key '" + key + "' holds an integer out of range; ignored");
-    } else {
-      const void* text = sqlite3_column_blob(all, 1);
-      std::size_t n = static_cast<std::size_t>(sqlite3_column_bytes(all, 1));
-      cache_.setString(key, text ? std::string_view(static_cast<const char*>(text), n) : std::string_view{});
+  int rc = sqlite3_prepare_v2(db_, "SELECT key, value FROM settings", -1, &all, nullptr);
+  if (rc == SQLITE_OK) {
+    while ((rc = sqlite3_step(all)) == SQLITE_ROW) {
+      std::string key(reinterpret_cast<const char*>(sqlite3_column_blob(all, 0)),
+                      static_cast<std::size_t>(sqlite3_column_bytes(all, 0)));
+      if (sqlite3_column_type(all, 1) == SQLITE_INTEGER) {
+        sqlite3_int64 v = sqlite3_column_int64(all, 1);
+        if (v >= INT_MIN && v <= INT_MAX) loaded.setInt(key, static_cast<int>(v));
+        else log::error("settings store: key '" + key + "' holds an integer out of range; ignored");
+      } else {
+        const void* text = sqlite3_column_blob(all, 1);
+        std::size_t n = static_cast<std::size_t>(sqlite3_column_bytes(all, 1));
+        loaded.setString(key, text ? std::string_view(static_cast<const char*>(text), n) : std::string_view{});
+      }
     }
+    if (rc == SQLITE_DONE) rc = SQLITE_OK;
   }
   sqlite3_finalize(all);
-  if (rc != SQLITE_DONE) {
-    fail("cannot read");
-    return false;
-  }
-  return true;
+  if (rc == SQLITE_OK) return Outcome::Ok;
+  why = std::string("cannot read: ") + sqlite3_errmsg(db_);
+  return isDamage(rc) ? Outcome::Damaged : Outcome::Unusable;
 }
 
 void SqliteSettingsStore::close() {
@@ -111,18 +176,19 @@ void SqliteSettingsStore::close() {
   db_ = nullptr;
 }
 
-void SqliteSettingsStore::moveAside() {
+bool SqliteSettingsStore::moveAside() {
   std::error_code ec;
-  if (!std::filesystem::exists(file_, ec)) return;
+  if (!std::filesystem::exists(std::filesystem::symlink_status(file_, ec))) return true;
   auto stamp = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
   std::filesystem::path aside = file_;
   aside += ".damaged-" + std::to_string(stamp);
   std::filesystem::rename(file_, aside, ec);
   if (ec) {
     log::error("settings store: cannot move '" + file_.string() + "' aside: " + ec.message());
-    return;
+    return false;
   }
-  log::error("settings store: moved the damaged database to '" + aside.string() + "' and started empty");
+  log::error("settings store: moved the damaged database to '" + aside.string() + "' and started " +
+             (cache_.size() ? "a new one with the settings in memory" : "empty"));
   for (const char* suffix : {"-wal", "-shm"}) {
     std::filesystem::path side = file_;
     side += suffix;
@@ -130,21 +196,107 @@ void SqliteSettingsStore::moveAside() {
     sideAside += suffix;
     if (std::filesystem::exists(side, ec)) std::filesystem::rename(side, sideAside, ec);
   }
+  return true;
 }
 
-bool SqliteSettingsStore::write(std::string_view key, const int* i, std::string_view s) {
-  if (!db_) return false;
-  sqlite3_reset(upsert_);
-  sqlite3_bind_text(upsert_, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
-  if (i) sqlite3_bind_int(upsert_, 2, *i);
-  else sqlite3_bind_text(upsert_, 2, s.data(), static_cast<int>(s.size()), SQLITE_TRANSIENT);
-  int rc = sqlite3_step(upsert_);
-  sqlite3_reset(upsert_);
-  if (rc != SQLITE_DONE) {
-    fail("cannot write '" + std::string(key) + "'");
+bool SqliteSettingsStore::reconnect(int busyMs) {
+  std::error_code ec;
+  if (file_.has_parent_path()) std::filesystem::create_directories(file_.parent_path(), ec);
+  MemorySettingsStore loaded;
+  std::string why;
+  Outcome outcome = openDatabase(busyMs, loaded, why);
+  if (outcome == Outcome::Damaged) {
+    log::error("settings store '" + file_.string() + "': damaged database: " + why);
+    close();
+    if (!moveAside()) {
+      trouble("cannot replace the damaged database");
+      return false;
+    }
+    // A fresh file takes every value the store holds.
+    for (const auto& [key, value] : cache_.values()) pending_.try_emplace(key, value);
+    loaded.clear();
+    outcome = openDatabase(busyMs, loaded, why);
+  }
+  if (outcome != Outcome::Ok) {
+    close();
+    trouble("cannot open (" + why + ")");
     return false;
   }
+  // What was written while the file was away is laid over the file's values.
+  for (const auto& [key, value] : pending_) {
+    if (value) assign(loaded, key, *value);
+    else loaded.deleteKey(key);
+  }
+  cache_ = std::move(loaded);
+  loaded_ = true;
+  return flush(busyMs);
+}
+
+SqliteSettingsStore::Outcome SqliteSettingsStore::commitPending(int busyMs, int& rc, std::string& why) {
+  sqlite3_busy_timeout(db_, busyMs);
+  const bool several = pending_.size() > 1;
+  rc = several ? sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) : SQLITE_OK;
+  for (const auto& [key, value] : pending_) {
+    if (rc != SQLITE_OK) break;
+    sqlite3_stmt* st = value ? upsert_ : erase_;
+    sqlite3_reset(st);
+    sqlite3_bind_text(st, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+    if (value) {
+      if (const int* i = std::get_if<int>(&*value)) {
+        sqlite3_bind_int(st, 2, *i);
+      } else {
+        const std::string& s = std::get<std::string>(*value);
+        sqlite3_bind_text(st, 2, s.data(), static_cast<int>(s.size()), SQLITE_TRANSIENT);
+      }
+    }
+    rc = sqlite3_step(st);
+    if (rc == SQLITE_DONE) rc = SQLITE_OK;
+    sqlite3_reset(st);
+  }
+  if (several && rc == SQLITE_OK) rc = sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
+  if (rc != SQLITE_OK) {
+    why = sqlite3_errmsg(db_);
+    if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    return isDamage(rc) ? Outcome::Damaged : Outcome::Unusable;
+  }
+  pending_.clear();
+  return Outcome::Ok;
+}
+
+bool SqliteSettingsStore::flush(int busyMs) {
+  if (!db_) return reconnect(busyMs);
+  if (!pending_.empty()) {
+    int rc = SQLITE_OK;
+    std::string why;
+    if (commitPending(busyMs, rc, why) != Outcome::Ok) {
+      trouble("cannot write " + pendingKeys() + " (" + why + ")");
+      if (!keepsConnection(rc)) close();  // reopened, and checked, by the next retry
+      return false;
+    }
+  }
+  recovered();
   return true;
+}
+
+void SqliteSettingsStore::retryPendingWrites() {
+  if (db_ && pending_.empty()) return;
+  if (now() < nextRetry_) return;
+  if (!flush(options_.retryBusyTimeoutMs)) {
+    backoff_ = std::min(backoff_ * 2, options_.maxRetrySeconds);
+    nextRetry_ = now() + backoff_;
+  }
+}
+
+void SqliteSettingsStore::put(std::string_view key, std::optional<Value> value) {
+  // The value a key already holds, committed, needs no write; pending or unknown, it does.
+  const Value* held = cache_.find(key);
+  const bool same = value ? held && *held == *value : held == nullptr;
+  if (same && loaded_ && pending_.find(key) == pending_.end()) return;
+  if (value) assign(cache_, key, *value);
+  else cache_.deleteKey(key);
+  pending_.insert_or_assign(std::string(key), std::move(value));
+  if (db_) flush(inTrouble_ ? options_.retryBusyTimeoutMs : options_.busyTimeoutMs);
+  else retryPendingWrites();
 }
 
 int SqliteSettingsStore::getInt(std::string_view key, int defaultValue) const { return cache_.getInt(key, defaultValue); }
@@ -155,36 +307,20 @@ std::string SqliteSettingsStore::getString(std::string_view key, std::string_vie
 
 bool SqliteSettingsStore::hasKey(std::string_view key) const { return cache_.hasKey(key); }
 
-void SqliteSettingsStore::setInt(std::string_view key, int value) {
-  // The same value of the same kind is already durable.
-  if (const auto* v = cache_.find(key); v && std::holds_alternative<int>(*v) && std::get<int>(*v) == value) return;
-  cache_.setInt(key, value);
-  write(key, &value, {});
-}
+void SqliteSettingsStore::setInt(std::string_view key, int value) { put(key, Value(value)); }
 
 void SqliteSettingsStore::setString(std::string_view key, std::string_view value) {
-  if (const auto* v = cache_.find(key); v && std::holds_alternative<std::string>(*v) && std::get<std::string>(*v) == value)
-    return;
-  cache_.setString(key, value);
-  write(key, nullptr, value);
+  put(key, Value(std::string(value)));
 }
 
-void SqliteSettingsStore::deleteKey(std::string_view key) {
-  if (!cache_.hasKey(key)) return;
-  cache_.deleteKey(key);
-  if (!db_) return;
-  sqlite3_reset(erase_);
-  sqlite3_bind_text(erase_, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
-  int rc = sqlite3_step(erase_);
-  sqlite3_reset(erase_);
-  if (rc != SQLITE_DONE) fail("cannot delete '" + std::string(key) + "'");
-}
+void SqliteSettingsStore::deleteKey(std::string_view key) { put(key, std::nullopt); }
 
 void SqliteSettingsStore::save() {
-  if (!db_) return;
-  // Every write is already committed; fold the WAL into the database so the file stands alone.
-  if (sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr) != SQLITE_OK)
-    fail("cannot checkpoint");
+  if (!flush(options_.busyTimeoutMs)) return;
+  // Every write is committed; fold the WAL into the database so the file stands alone.
+  if (sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr) != SQLITE_OK) {
+    log::error("settings store '" + file_.string() + "': cannot checkpoint: " + sqlite3_errmsg(db_));
+  }
 }
 
 }  // namespace engine

@@ -108,6 +108,10 @@ std::string Device::deviceIdentifier() {
   return id;
 }
 
+void Device::earlyUpdate(float) {
+  if (settings_) settings_->retryPendingWrites();
+}
+
 void Device::setScreenSleep(bool allowSleep) {
   sleepAllowed_ = allowSleep;
   if (allowSleep)

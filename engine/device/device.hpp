@@ -71,6 +71,9 @@ class Device : public SceneSystem {
   int targetFrameRate() const { return scene_.targetFrameRate(); }
   void setTargetFrameRate(int fps) { scene_.setTargetFrameRate(fps); }
 
+  // Each frame: lets the settings store retry writes that have not reached the disk yet.
+  void earlyUpdate(float unscaledDt) override;
+
   // false keeps the screen awake while the game runs.
   void setScreenSleep(bool allowSleep);
   bool screenSleepAllowed() const { return sleepAllowed_; }

@@ -99,6 +99,11 @@ TEST(SqliteSettingsStore, DamagedFileIsMovedAsideAndTheStoreStartsEmpty) {
     EXPECT_TRUE(s.persistent()) << static_cast<int>(d);
     EXPECT_EQ(s.size(), 0u);
     EXPECT_TRUE(cap.containsError("moved the damaged database")) << static_cast<int>(d);
+    // The log says what was found wrong.
+    EXPECT_FALSE(cap.containsError("not an error")) << static_cast<int>(d);
+    if (d == Damage::Zeroed) {
+      EXPECT_TRUE(cap.containsError("quick check")) << static_cast<int>(d);
+    }
     auto files = filesIn(dir.path());
     EXPECT_TRUE(std::any_of(files.begin(), files.end(),
                             [](const auto& f) { return f.string().rfind("settings.db.damaged-", 0) == 0; }));
@@ -114,7 +119,7 @@ TEST(SqliteSettingsStore, UnusablePathKeepsWorkingInMemory) {
   engine::LogCapture cap;
   engine::SqliteSettingsStore s(dir.path() / "plain-file" / "settings.db");
   EXPECT_FALSE(s.persistent());
-  EXPECT_TRUE(cap.containsError("in memory only"));
+  EXPECT_TRUE(cap.containsError("running from memory"));
   s.setInt("a", 1);
   EXPECT_EQ(s.getInt("a"), 1);
   s.save();

@@ -28,6 +28,7 @@ class CountingStore : public SettingsStore {
  public:
   MemorySettingsStore inner;
   int saves = 0;
+  int retries = 0;
   int getInt(std::string_view k, int d) const override { return inner.getInt(k, d); }
   void setInt(std::string_view k, int v) override { inner.setInt(k, v); }
   std::string getString(std::string_view k, std::string_view d) const override { return inner.getString(k, d); }
@@ -35,6 +36,7 @@ class CountingStore : public SettingsStore {
   bool hasKey(std::string_view k) const override { return inner.hasKey(k); }
   void deleteKey(std::string_view k) override { inner.deleteKey(k); }
   void save() override { ++saves; }
+  void retryPendingWrites() override { ++retries; }
 };
 
 class DeviceTest : public ::testing::Test {
@@ -77,6 +79,11 @@ TEST_F(DeviceTest, WindowEventsBecomeFocusPauseAndQuitNotifications) {
   SDL_Event key{};
   key.type = SDL_KEYDOWN;
   EXPECT_FALSE(device.handleEvent(key));
+}
+
+TEST_F(DeviceTest, EveryFrameLetsTheStoreRetryWritesItOwes) {
+  for (int i = 0; i < 3; ++i) scene.frame(1.0 / 60);
+  EXPECT_EQ(store.retries, 3);
 }
 
 TEST_F(DeviceTest, MoveToBackgroundWithoutAWindowPausesAtOnce) {
