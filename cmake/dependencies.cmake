@@ -22,3 +22,4 @@ pkg_check_modules(SDL2GFX REQUIRED IMPORTED_TARGET SDL2_gfx)
 # minizip: include <minizip/unzip.h> / <minizip/zip.h> and link plain "minizip"
 # (its pkg-config include folder would hide other zip.h headers).
 find_library(MINIZIP_LIBRARY minizip REQUIRED)
+pkg_check_modules(HIREDIS REQUIRED IMPORTED_TARGET hiredis)
