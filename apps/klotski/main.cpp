@@ -53,6 +53,10 @@ int main(int argc, char** argv) {
   klotski::GameApp app(*options);
   if (!app.ok()) return 1;
   klotski::AppContext& ctx = app.context();
+  if (ctx.device.packagedDataDir().empty()) {
+    std::fprintf(stderr, "klotski: %s\n", ctx.device.packagedDataProblem().c_str());
+    return 2;
+  }
   // The utility library's files (logs, downloads) go to the same folders as the device's.
   klotski::FileUtilNew::ResetPlatformData(std::make_shared<klotski::FixedPlatformData>(ctx.device.userDataDir()));
   klotski::FileUtilNew::SetStreamingPath(ctx.device.packagedDataDir());

@@ -8,6 +8,7 @@
 #include <random>
 
 #include "engine/core/log.hpp"
+#include "engine/core/packaged_data.hpp"
 
 namespace engine {
 namespace {
@@ -31,23 +32,6 @@ std::string findUserDataDir(const std::string& given) {
   return dir.string();
 }
 
-std::string findAssetsDir(const std::string& given) {
-  if (!given.empty()) return given;
-  if (const char* env = std::getenv("KLOTSKI_ASSETS"); env && *env) return env;
-  std::error_code ec;
-  // The program sits somewhere in the build tree or beside an installed assets folder.
-  if (char* base = SDL_GetBasePath()) {
-    fs::path p(base);
-    SDL_free(base);
-    for (int up = 0; up < 6 && !p.empty(); ++up) {
-      if (fs::is_directory(p / "assets", ec)) return (p / "assets").string();
-      if (p == p.parent_path()) break;
-      p = p.parent_path();
-    }
-  }
-  return (fs::current_path(ec) / "assets").string();
-}
-
 std::string findLanguage(const std::string& given) {
   if (!given.empty()) return given;
   std::string result = "en";
@@ -68,9 +52,12 @@ Device::Device(Scene& scene, SettingsStore* settings, Options options)
       settings_(settings),
       language_(findLanguage(options.language)),
       userDataDir_(findUserDataDir(options.dataDir)),
-      assetsDir_(findAssetsDir(options.assetsDir)),
       screenWidth_(options.screenWidth > 0 ? options.screenWidth : 1080),
-      screenHeight_(options.screenHeight > 0 ? options.screenHeight : 1920) {}
+      screenHeight_(options.screenHeight > 0 ? options.screenHeight : 1920) {
+  PackagedDataLookup found = findPackagedData(options.assetsDir);
+  assetsDir_ = found.dir;
+  if (assetsDir_.empty()) assetsProblem_ = found.describe();
+}
 
 void Device::setScreenSize(int width, int height) {
   if (width > 0 && height > 0) {

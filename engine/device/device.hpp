@@ -20,7 +20,7 @@ class Device : public SceneSystem {
  public:
   struct Options {
     std::string dataDir{};  // user data; empty: $XDG_DATA_HOME/klotski (or ~/.local/share/klotski)
-    std::string assetsDir{};  // packaged data; empty: the "assets" folder found near the program
+    std::string assetsDir{};  // packaged data; empty: looked up as engine::findPackagedData says
     std::string language{};  // e.g. "zh-CN"; empty: the system's preferred language
     int screenWidth = 1080;  // the screen the game lays itself out on (the canvas)
     int screenHeight = 1920;
@@ -66,7 +66,9 @@ class Device : public SceneSystem {
   std::string deviceIdentifier();
 
   const std::string& userDataDir() const { return userDataDir_; }
+  // Empty when no packaged data was found; the problem then says where the game looked.
   const std::string& packagedDataDir() const { return assetsDir_; }
+  const std::string& packagedDataProblem() const { return assetsProblem_; }
 
   int targetFrameRate() const { return scene_.targetFrameRate(); }
   void setTargetFrameRate(int fps) { scene_.setTargetFrameRate(fps); }
@@ -88,6 +90,7 @@ class Device : public SceneSystem {
   std::string language_;
   std::string userDataDir_;
   std::string assetsDir_;
+  std::string assetsProblem_;
   int screenWidth_;
   int screenHeight_;
   bool paused_ = false;
