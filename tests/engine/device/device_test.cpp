@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -123,8 +124,15 @@ TEST_F(DeviceTest, DataFoldersAndScreen) {
   EXPECT_EQ(fs::path(xdg.userDataDir()), dir / "xdg" / "klotski");
   EXPECT_TRUE(fs::is_directory(xdg.userDataDir()));
   EXPECT_TRUE(xdg.networkReachable());  // no store: reachable
-  Device packaged(other, nullptr, Device::Options{.dataDir = (dir / "data").string(), .assetsDir = "/opt/assets"});
-  EXPECT_EQ(packaged.packagedDataDir(), "/opt/assets");
+  // A packaged data folder given by the caller is used when it holds the level packs, and
+  // refused (with the place named) when it does not.
+  fs::create_directories(dir / "assets" / "levels");
+  std::ofstream(dir / "assets" / "levels" / "packs.json") << "{}";
+  Device packaged(other, nullptr, Device::Options{.dataDir = (dir / "data").string(), .assetsDir = (dir / "assets").string()});
+  EXPECT_EQ(fs::path(packaged.packagedDataDir()), dir / "assets");
+  Device wrong(other, nullptr, Device::Options{.dataDir = (dir / "data").string(), .assetsDir = "/opt/assets"});
+  EXPECT_TRUE(wrong.packagedDataDir().empty());
+  EXPECT_NE(wrong.packagedDataProblem().find("/opt/assets"), std::string::npos);
   EXPECT_FLOAT_EQ(device.aspect(), 1080.0f / 1920.0f);
   device.setScreenSize(1536, 2048);
   EXPECT_FLOAT_EQ(device.aspect(), 0.75f);
