@@ -6,7 +6,8 @@ namespace klotski {
 
 const char* AppOptions::usage() {
   return "usage: klotski [--headless] [--frames N] [--screenshot PATH] [--script FILE]\n"
-         "               [--data-dir DIR] [--language TAG] [--pack ID] [--level N] [--test-scene]\n";
+         "               [--data-dir DIR] [--language TAG] [--pack ID] [--level N] [--test-scene]\n"
+         "               [--gallery] [--panel NAME|list]\n";
 }
 
 std::optional<AppOptions> AppOptions::parse(const std::vector<std::string>& args, std::string& error) {
@@ -43,6 +44,8 @@ std::optional<AppOptions> AppOptions::parse(const std::vector<std::string>& args
       if (!value(o.script)) return std::nullopt;
     } else if (a == "--data-dir") {
       if (!value(o.dataDir)) return std::nullopt;
+    } else if (a == "--panel") {
+      if (!value(o.panel)) return std::nullopt;
     } else if (a == "--language") {
       if (!value(o.language)) return std::nullopt;
     } else if (a == "--pack") {

@@ -16,6 +16,7 @@ struct AppOptions {
   std::string pack = "CLASSIC";  // --pack ID: the pack of the level to open
   int level = 1;               // --level N: its number within the pack
   bool testScene = false;      // --test-scene: the engine's test scene instead of the game
+  std::string panel;           // --panel NAME: opens an overlay panel over the game (screenshots)
   bool help = false;
 
   // Parses argv; on a bad argument returns nothing and sets error.

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "apps/klotski/game_app.hpp"
+#include "apps/klotski/panel_preview.hpp"
 #include "apps/klotski/test_scene.hpp"
 #include "engine/core/log.hpp"
 #include "engine/kit/gallery.hpp"
@@ -29,6 +30,10 @@ int main(int argc, char** argv) {
     std::fputs(klotski::AppOptions::usage(), stdout);
     return 0;
   }
+  if (options->panel == "list") {
+    for (const std::string& name : klotski::PanelPreview::names()) std::printf("%s\n", name.c_str());
+    return 0;
+  }
   if (options->testScene) {
     // The engine's test scene: named blocks on a walled board, dragged through real physics.
     klotski::GameApp app(*options);
@@ -48,7 +53,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "klotski: no pack '%s'\n%s", options->pack.c_str(), klotski::AppOptions::usage());
     return 2;
   }
-  // Declared before the app so that it outlives the scene, which refers to it to the end.
+  // Declared before the app so that they outlive the scene, which refers to them to the end.
+  klotski::PanelPreview preview;
   std::unique_ptr<klotski::GameScene> game;
   klotski::GameApp app(*options);
   if (!app.ok()) return 1;
@@ -67,6 +73,10 @@ int main(int argc, char** argv) {
   if (!klotski::openLevel(screen, *pack, options->level)) {
     std::fprintf(stderr, "klotski: level %d of pack %s cannot be opened (see the log)\n", options->level,
                  options->pack.c_str());
+    return 2;
+  }
+  if (!options->panel.empty() && !preview.open(*game, options->panel, error)) {
+    std::fprintf(stderr, "klotski: %s\n", error.c_str());
     return 2;
   }
   return app.run();

@@ -48,14 +48,22 @@ bool Localization::loadText(std::string_view text) {
 
 std::string Localization::Get(std::string_view tag) const {
   auto it = table_.find(tag);
-  return it == table_.end() ? std::string(tag) : it->second;
+  if (it != table_.end()) return it->second;
+  if (reported_.insert(std::string(tag)).second)
+    log::error("localisation: no text for tag '" + std::string(tag) + "'; the tag is shown");
+  return std::string(tag);
 }
 
 std::string Localization::Format(std::string_view tag, const std::vector<std::string>& args) const {
-  return formatText(Get(tag), args);
+  bool unfilled = false;
+  std::string out = formatText(Get(tag), args, &unfilled);
+  if (unfilled && reported_.insert("{}" + std::string(tag)).second)
+    log::error("localisation: the text of tag '" + std::string(tag) + "' has a placeholder with no argument (" +
+               std::to_string(args.size()) + " given)");
+  return out;
 }
 
-std::string formatText(std::string_view pattern, const std::vector<std::string>& args) {
+std::string formatText(std::string_view pattern, const std::vector<std::string>& args, bool* unfilled) {
   std::string out;
   out.reserve(pattern.size());
   for (std::size_t i = 0; i < pattern.size(); ++i) {
@@ -73,6 +81,7 @@ std::string formatText(std::string_view pattern, const std::vector<std::string>&
           i = close;
           continue;
         }
+        if (digits && unfilled) *unfilled = true;
       }
     }
     out.push_back(pattern[i]);

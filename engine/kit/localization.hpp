@@ -1,11 +1,14 @@
 #pragma once
 // The localisation table: tag → text, from a JSON object of strings (assets/i18n/zh.json).
-// An unknown tag answers the tag itself, so a missing entry shows its tag rather than nothing.
+// An unknown tag answers the tag itself, so a missing entry shows its tag rather than nothing;
+// the first time a tag is found missing, and the first time a tag's text has a placeholder that
+// no argument fills, an error line says so.
 //
 //   auto& loc = engine::Localization::of(scene);          // loads <assets>/i18n/zh.json once
 //   std::string t = loc.Get("txtOK");
 //   std::string m = loc.Format("move:{0}", {std::to_string(moves)});
 #include <map>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,15 +32,17 @@ class Localization : public SceneSystem {
 
   bool Has(std::string_view tag) const { return table_.find(tag) != table_.end(); }
   std::string Get(std::string_view tag) const;
-  // The tag's text with {0}, {1}, ... replaced by the arguments.
+  // The tag's text with {0}, {1}, ... replaced by the arguments (placeholders without one stay).
   std::string Format(std::string_view tag, const std::vector<std::string>& args) const;
   std::size_t size() const { return table_.size(); }
 
  private:
   std::map<std::string, std::string, std::less<>> table_;
+  mutable std::set<std::string, std::less<>> reported_;  // tags already logged
 };
 
 // Replaces {0}, {1}, ... in the pattern; placeholders without an argument stay as they are.
-std::string formatText(std::string_view pattern, const std::vector<std::string>& args);
+// unfilled (optional): set when a placeholder had no argument.
+std::string formatText(std::string_view pattern, const std::vector<std::string>& args, bool* unfilled = nullptr);
 
 }  // namespace engine

@@ -4,6 +4,7 @@
 
 #include "game/levels/pack_file.hpp"
 #include "game/scene/play_screen.hpp"
+#include "game/scene/ui_panels.hpp"
 #include "game/ui/game_manager.hpp"
 
 namespace klotski {
@@ -24,6 +25,10 @@ std::unique_ptr<GameScene> buildGameScene(engine::Scene& scene, engine::Settings
   PlayScreenOptions play;
   play.testMode = game->options.testMode;
   game->play = &buildPlayScreen(scene, *game->gameManager, settings, play);
+
+  game->rewardedAds = std::make_unique<NoRewardedAds>();
+  game->currency = std::make_unique<engine::CurrencyStore>(settings);
+  game->ui = &buildGameUiPanels(*game);
   return game;
 }
 

@@ -18,12 +18,15 @@
 
 #include "engine/core/scene.hpp"
 #include "engine/core/settings_store.hpp"
+#include "engine/kit/currency_store.hpp"
+#include "game/ads/rewarded_ads.hpp"
 #include "game/levels/game_mode_infor.hpp"
 
 namespace klotski {
 
 class GameManager;
 struct PlayScreen;
+struct UiPanels;
 
 struct GameSceneOptions {
   std::string assetsDir = "assets";  // the packaged data folder (levels/, i18n/, config/, language/)
@@ -38,6 +41,11 @@ struct GameScene {
   GameSceneOptions options;
   std::unique_ptr<GameManager> gameManager;
   PlayScreen* play = nullptr;
+  // The ad manager's rewarded side (no ad network yet: never a video) and the player's gems.
+  std::unique_ptr<RewardedAds> rewardedAds;
+  std::unique_ptr<engine::CurrencyStore> currency;
+  // The UI controller and its overlay panels.
+  UiPanels* ui = nullptr;
 
   GameScene();
   ~GameScene();

@@ -147,6 +147,21 @@ TEST(ToastTest, ShowsForItsSecondsAndANewOneRestartsTheTime) {
   EXPECT_FALSE(box->activeSelf());
 }
 
+TEST(LocalizationTest, MissingTagsAndUnfilledPlaceholdersAreLoggedOncePerTag) {
+  Localization loc;
+  loc.set("hint", "{0} of {1}");
+  LogCapture cap;
+  EXPECT_EQ(loc.Get("absent"), "absent");
+  EXPECT_EQ(loc.Get("absent"), "absent");
+  EXPECT_EQ(loc.Format("hint", {"1"}), "1 of {1}");
+  EXPECT_EQ(loc.Format("hint", {"2"}), "2 of {1}");
+  EXPECT_EQ(loc.Format("hint", {"1", "3"}), "1 of 3");
+  auto errors = cap.errors();
+  ASSERT_EQ(errors.size(), 2u);
+  EXPECT_NE(errors[0].find("no text for tag 'absent'"), std::string::npos);
+  EXPECT_NE(errors[1].find("tag 'hint' has a placeholder with no argument"), std::string::npos);
+}
+
 TEST(LocalizationTest, ReadsTheGameTableAndFallsBackToTheTag) {
   Scene scene;
   Localization& loc = Localization::of(scene);  // assets/i18n/zh.json from the repository root

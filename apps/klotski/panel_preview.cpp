@@ -1,0 +1,101 @@
+#include "apps/klotski/panel_preview.hpp"
+
+#include <algorithm>
+#include <functional>
+#include <utility>
+
+#include "engine/core/log.hpp"
+#include "engine/kit/localization.hpp"
+#include "game/scene/game_scene.hpp"
+#include "game/scene/ui_panels.hpp"
+#include "game/ui/flowing_tips_script.hpp"
+#include "game/ui/introduce_game_screen.hpp"
+#include "game/ui/right_to_left_marquee_player.hpp"
+#include "game/ui/shop_screen.hpp"
+#include "game/ui/tool_use_query_script.hpp"
+#include "game/ui/ui_controller.hpp"
+
+namespace klotski {
+namespace {
+
+// A rewarded video always ready, to look at the dialog's enabled video button.
+class ReadyRewardedAds final : public RewardedAds {
+ public:
+  bool IsRewardedAvailable() override { return true; }
+  void ShowRewardedWithTag(const std::string& tag) override { OnRewardedAdRewardedEvent.invoke(tag); }
+};
+
+using Opener = std::function<void(GameScene&, UiPanels&, RewardedAds*)>;
+
+const std::vector<std::pair<std::string, Opener>>& openers() {
+  static const std::vector<std::pair<std::string, Opener>> all = {
+      {"alert", [](GameScene&, UiPanels& ui, RewardedAds*) { ui.controller->ShowAlertTip("网络连接失败，请稍后再试。"); }},
+      {"alert-two",
+       [](GameScene&, UiPanels& ui, RewardedAds*) {
+         ui.controller->ShowAlertTipWithNo("这个名字已经有人使用了，换一个名字再试试吧？", "换一个", "取消", nullptr,
+                                           nullptr);
+       }},
+      {"loading", [](GameScene&, UiPanels& ui, RewardedAds*) { ui.controller->ShowLoadingTip(); }},
+      {"tooluse-hint",
+       [](GameScene&, UiPanels& ui, RewardedAds*) {
+         ui.toolUse->SetToolReason(ToolUseQueryScript::USE_HINT, nullptr, "");
+         ui.toolUse->Show();
+       }},
+      {"tooluse-unlock",
+       [](GameScene&, UiPanels& ui, RewardedAds*) {
+         ui.toolUse->SetToolReason(ToolUseQueryScript::USE_UNLOCK, nullptr, "「横刀立马」");
+         ui.toolUse->Show();
+       }},
+      {"tooluse-video",
+       [](GameScene&, UiPanels& ui, RewardedAds* ready) {
+         ui.toolUse->ads = ready;
+         ui.toolUse->SetToolReason(ToolUseQueryScript::USE_HINT, nullptr, "");
+         ui.toolUse->Show();
+       }},
+      {"message", [](GameScene&, UiPanels& ui, RewardedAds*) { ui.controller->ShowMessage("排行榜", "成绩已经上传，继续加油！"); }},
+      {"quit",
+       [](GameScene&, UiPanels& ui, RewardedAds*) {
+         ui.controller->Push(UIController::kHomeScreen);
+         ui.controller->OnBackKey();
+       }},
+      {"tip",
+       [](GameScene&, UiPanels& ui, RewardedAds*) {
+         ui.controller->ShowTipAtPosition({540, 330}, {0.5f, 0}, "没有提示次数时，可以看一段视频换一次提示。", 0);
+       }},
+      {"floating", [](GameScene&, UiPanels& ui, RewardedAds*) { ui.flowingTips->showTips("提示次数 +1"); }},
+      {"marquee", [](GameScene&, UiPanels& ui, RewardedAds*) { ui.marquee->gameObject().setActive(true); }},
+      {"introduce", [](GameScene&, UiPanels& ui, RewardedAds*) { ui.introduce->Show(); }},
+      {"shop", [](GameScene&, UiPanels& ui, RewardedAds*) { ui.shop->Show(); }},
+  };
+  return all;
+}
+
+}  // namespace
+
+PanelPreview::PanelPreview() : videoReady_(std::make_unique<ReadyRewardedAds>()) {}
+PanelPreview::~PanelPreview() = default;
+
+const std::vector<std::string>& PanelPreview::names() {
+  static const std::vector<std::string> list = [] {
+    std::vector<std::string> n;
+    for (const auto& [name, open] : openers()) n.push_back(name);
+    return n;
+  }();
+  return list;
+}
+
+bool PanelPreview::open(GameScene& game, const std::string& name, std::string& error) {
+  auto it = std::find_if(openers().begin(), openers().end(), [&](const auto& e) { return e.first == name; });
+  if (it == openers().end() || !game.ui) {
+    error = "no panel '" + name + "'; the panels are:";
+    for (const std::string& n : names()) error += " " + n;
+    return false;
+  }
+  Opener opener = it->second;
+  GameScene* g = &game;
+  RewardedAds* ready = videoReady_.get();
+  game.scene->after(0.1, [g, opener, ready] { opener(*g, *g->ui, ready); });
+  return true;
+}
+
+}  // namespace klotski

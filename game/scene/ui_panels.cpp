@@ -1,0 +1,435 @@
+#include "game/scene/ui_panels.hpp"
+
+#include <cmath>
+#include <map>
+#include <string>
+
+#include "engine/core/game_object.hpp"
+#include "engine/kit/app_settings.hpp"
+#include "engine/kit/localization.hpp"
+#include "engine/widgets/graphic.hpp"
+#include "engine/widgets/rect_transform.hpp"
+#include "engine/widgets/ui_image.hpp"
+#include "engine/widgets/ui_text.hpp"
+#include "game/scene/block_art.hpp"
+#include "game/scene/game_scene.hpp"
+#include "game/scene/panel_art.hpp"
+#include "game/scene/play_screen.hpp"
+#include "game/ui/alert_tips_script.hpp"
+#include "game/ui/common_message_screen.hpp"
+#include "game/ui/flowing_tips_script.hpp"
+#include "game/ui/introduce_game_screen.hpp"
+#include "game/ui/loading_tips_script.hpp"
+#include "game/ui/popup_pause.hpp"
+#include "game/ui/right_to_left_marquee_player.hpp"
+#include "game/ui/shop_screen.hpp"
+#include "game/ui/tip_view.hpp"
+#include "game/ui/tool_use_query_script.hpp"
+#include "game/ui/ui_controller.hpp"
+
+namespace klotski {
+namespace {
+
+using engine::Color;
+using engine::GameObject;
+using engine::Vec2;
+
+constexpr Color kWhite{255, 255, 255, 255};
+constexpr Color kPanelWood = Color::rgb(0x6b3f1d);
+constexpr Color kButtonWood = Color::rgb(0x9c5b2a);
+constexpr Color kGreen = Color::rgb(0x2e7d4f);
+constexpr Color kInkText = Color::rgb(0x3b2410);
+
+struct UiPanelsHolder : engine::Component {
+  UiPanels data;
+};
+
+GameObject& box(GameObject& parent, const std::string& name, Vec2 size, Vec2 pos, Vec2 anchor = {0.5f, 0.5f},
+                Vec2 pivot = {0.5f, 0.5f}) {
+  GameObject& o = parent.addChild(name);
+  o.addComponent<engine::RectTransform>().setFixed(anchor, pivot, size, pos);
+  return o;
+}
+
+GameObject& fill(GameObject& parent, const std::string& name) {
+  GameObject& o = parent.addChild(name);
+  o.addComponent<engine::RectTransform>().stretch();
+  return o;
+}
+
+engine::UiText& text(GameObject& parent, const std::string& name, Vec2 size, Vec2 pos, float fontSize, Color color,
+                     const std::string& value, bool wrap = false, engine::TextAlign align = engine::TextAlign::Center) {
+  GameObject& o = box(parent, name, size, pos);
+  auto& t = o.addComponent<engine::UiText>(value, fontSize, color);
+  t.wrap = wrap;
+  t.align = align;
+  return t;
+}
+
+engine::UiImage& image(GameObject& o, engine::PicturePtr picture) {
+  return o.addComponent<engine::UiImage>(kWhite, std::move(picture));
+}
+
+const engine::PicturePtr& cachedButton(Color face) {
+  static std::map<std::uint32_t, engine::PicturePtr> pictures;
+  std::uint32_t key = (std::uint32_t(face.r) << 16) | (std::uint32_t(face.g) << 8) | face.b;
+  engine::PicturePtr& p = pictures[key];
+  if (!p) p = buttonPicture(face);
+  return p;
+}
+
+struct ButtonParts {
+  engine::Button* button = nullptr;
+  engine::UiText* label = nullptr;
+};
+
+// A lacquered wooden button with a paper label (outlined in the button's dark shade).
+ButtonParts woodButton(GameObject& parent, const std::string& name, Vec2 size, Vec2 pos, const std::string& label,
+                       Color face, float fontSize = 50) {
+  GameObject& o = box(parent, name, size, pos);
+  image(o, cachedButton(face));
+  GameObject& t = fill(o, "Text");
+  auto& ut = t.addComponent<engine::UiText>(label, fontSize, palette::kPaper);
+  ut.outline = 1;
+  ut.outlineColor = face.scaled(0.4f);
+  auto& b = o.addComponent<engine::Button>();
+  b.disabledColor = Color{110, 110, 110, 255};
+  return {&b, &ut};
+}
+
+// A dialog: a full-screen dim layer that takes every tap and a wooden panel in the middle.
+GameObject& dialog(GameObject& layer, const std::string& name, Vec2 panelSize, GameObject*& panel,
+                   std::uint8_t dim = 150) {
+  GameObject& root = fill(layer, name);
+  GameObject& backdrop = fill(root, "Backdrop");
+  backdrop.addComponent<engine::UiImage>(Color{0, 0, 0, dim});
+  panel = &box(root, "Panel", panelSize, {0, 0});
+  static const engine::PicturePtr picture = panelPicture(kPanelWood);
+  image(*panel, picture);
+  return root;
+}
+
+void onClick(engine::Button* b, std::function<void()> f) {
+  if (b) b->onClick.add(std::move(f));
+}
+
+// Two buttons side by side, or the first alone in the middle.
+std::function<void(bool)> pairLayout(GameObject* single, GameObject* other, float y, float gap) {
+  return [single, other, y, gap](bool two) {
+    auto* a = single->getComponent<engine::RectTransform>();
+    auto* b = other->getComponent<engine::RectTransform>();
+    float half = a->sizeDelta.x * 0.5f + gap * 0.5f;
+    a->setAnchoredPosition({two ? half : 0, y});
+    b->setAnchoredPosition({-half, y});
+  };
+}
+
+void buildAlert(UiPanels& ui, GameObject& layer, engine::Localization& loc) {
+  GameObject* p = nullptr;
+  GameObject& root = dialog(layer, "AlertTips", {860, 600}, p);
+  auto& alert = root.addComponent<AlertTipsScript>();
+  text(*p, "Title", {760, 90}, {0, 220}, 58, palette::kGold, loc.Get("txtAlertTitle"));
+  alert.txtTips = &text(*p, "Message", {740, 250}, {0, 40}, 46, palette::kPaper, "", true);
+  ButtonParts yes = woodButton(*p, "YesButton", {320, 120}, {0, -195}, loc.Get("txtOK"), kGreen);
+  ButtonParts no = woodButton(*p, "NoButton", {320, 120}, {-180, -195}, loc.Get("txtNo"), kButtonWood);
+  alert.YesButton = &yes.button->gameObject();
+  alert.NoButton = &no.button->gameObject();
+  alert.YesButtonDesc = yes.label;
+  alert.NoButtonDesc = no.label;
+  alert.layoutButtons = pairLayout(alert.YesButton, alert.NoButton, -195, 50);
+  onClick(yes.button, [&alert] { alert.OnOkButtonPressed(); });
+  onClick(no.button, [&alert] { alert.OnNoButtonPressed(); });
+  ui.alert = &alert;
+  ui.alertYes = yes.button;
+  ui.alertNo = no.button;
+  root.setActive(false);
+}
+
+void buildMessage(UiPanels& ui, GameObject& layer, engine::Localization& loc) {
+  GameObject* p = nullptr;
+  GameObject& root = dialog(layer, "CommonMessageScreen", {860, 640}, p);
+  auto& m = root.addComponent<CommonMessageScreen>();
+  m.txtTitle = &text(*p, "Title", {760, 90}, {0, 240}, 58, palette::kGold, "");
+  m.txtMessage = &text(*p, "Message", {740, 260}, {0, 50}, 46, palette::kPaper, "", true);
+  ButtonParts pos = woodButton(*p, "PositiveButton", {320, 120}, {0, -210}, loc.Get("txtOK"), kGreen);
+  ButtonParts neg = woodButton(*p, "NegativeButton", {320, 120}, {-180, -210}, "", kButtonWood);
+  m.positiveButton = &pos.button->gameObject();
+  m.positiveText = pos.label;
+  m.negativeButton = &neg.button->gameObject();
+  m.negativeText = neg.label;
+  m.layoutButtons = pairLayout(m.positiveButton, m.negativeButton, -210, 50);
+  onClick(pos.button, [&m] { m.OnPositiveButtonPressed(); });
+  onClick(neg.button, [&m] { m.OnNegativeButtonPressed(); });
+  ui.message = &m;
+  ui.messagePositive = pos.button;
+  ui.messageNegative = neg.button;
+  root.setActive(false);
+}
+
+void buildLoading(UiPanels& ui, GameObject& layer, engine::Localization& loc) {
+  GameObject* p = nullptr;
+  GameObject& root = dialog(layer, "LoadingTips", {380, 400}, p, 110);
+  auto& loading = root.addComponent<LoadingTipsScript>();
+  loading.animationSeconds = 0.12f;
+  GameObject& ring = box(*p, "Spinner", {220, 220}, {0, 40});
+  auto& spinner = ring.addComponent<LoadingSpinner>();
+  const int kDots = 12;
+  for (int i = 0; i < kDots; ++i) {
+    // Clockwise from the top, as a clock's hand turns.
+    float a = float(i) / float(kDots) * 6.2831853f;
+    GameObject& dot = box(ring, "Dot_" + std::to_string(i), {32, 32}, {std::sin(a) * 88, std::cos(a) * 88});
+    image(dot, spinnerDotPicture());
+    spinner.dots.push_back(&dot);
+  }
+  text(*p, "Text", {340, 70}, {0, -135}, 44, palette::kPaper, loc.Get("txtLoading"));
+  ui.loading = &loading;
+  ui.spinner = &spinner;
+  root.setActive(false);
+}
+
+void buildToolUse(UiPanels& ui, GameObject& layer, engine::Localization& loc, const UiPanelsOptions& o) {
+  GameObject* p = nullptr;
+  GameObject& root = dialog(layer, "ToolUseQuery", {900, 1000}, p);
+  auto& q = root.addComponent<ToolUseQueryScript>();
+  q.txtTitle = &text(*p, "Title", {700, 100}, {0, 405}, 62, palette::kGold, loc.Get("txtUseTool"));
+  GameObject& close = box(*p, "CloseButton", {100, 100}, {380, 430});
+  image(close, closeCrossPicture());
+  auto& closeButton = close.addComponent<engine::Button>();
+  q.closeButton = &close;
+  q.txtContent = &text(*p, "Content", {780, 230}, {0, 210}, 46, palette::kPaper, "", true);
+  q.unlockcontent = &text(*p, "UnlockContent", {780, 90}, {0, 60}, 56, palette::kGold, "");
+  q.unlockcontent->gameObject().setActive(false);
+
+  ButtonParts video = woodButton(*p, "VideoButton", {600, 140}, {0, -130}, loc.Get("txtWatchVideo"), kGreen, 54);
+  video.button->disabledColor = kWhite;  // half opacity is the disabled look
+  GameObject& mark = box(video.button->gameObject(), "VideoMark", {86, 70}, {-190, 0});
+  image(mark, videoMarkPicture()).raycastTarget = false;
+  q.BtnRescueWithAds = video.button;
+
+  ButtonParts gems = woodButton(*p, "GemsButton", {600, 140}, {0, -320}, "", kButtonWood, 54);
+  q.gemsButton = &gems.button->gameObject();
+  GameObject& icon = box(*q.gemsButton, "GemsIcon", {78, 72}, {-55, 0});
+  image(icon, gemPicture()).raycastTarget = false;
+  q.gemsIcon = &icon;
+  q.txtRescueGemAmount = &text(*q.gemsButton, "GemAmount", {160, 100}, {82, 0}, 56, palette::kPaper,
+                               std::to_string(o.rescueGameGemsAmount), false, engine::TextAlign::Left);
+  q.txtRescueGemAmount->outline = 1;
+  q.txtRescueGemAmount->outlineColor = kButtonWood.scaled(0.4f);
+  gems.label->gameObject().setActive(false);
+
+  q.ads = o.ads;
+  q.currency = o.currency;
+  q.rescueGameGemsAmount = o.rescueGameGemsAmount;
+  q.hintGame = o.hintGame;
+  onClick(video.button, [&q] { q.OnContinueWithWatchVideoButtonPressed(); });
+  onClick(gems.button, [&q] { q.OnContinueWithGemsButtonPressed(); });
+  onClick(&closeButton, [&q] { q.OnCloseButtonPressed(); });
+  ui.toolUse = &q;
+  ui.toolVideo = video.button;
+  ui.toolGems = gems.button;
+  ui.toolClose = &closeButton;
+  root.setActive(false);
+}
+
+void buildShop(UiPanels& ui, GameObject& layer, engine::Localization& loc, const UiPanelsOptions& o) {
+  GameObject* p = nullptr;
+  GameObject& root = dialog(layer, "Shop", {780, 660}, p);
+  auto& shop = root.addComponent<ShopScreen>();
+  text(*p, "Title", {700, 100}, {0, 235}, 62, palette::kGold, loc.Get("txtShopTitle"));
+  GameObject& icon = box(*p, "GemsIcon", {96, 88}, {-170, 90});
+  image(icon, gemPicture());
+  shop.balanceText = &text(*p, "Balance", {420, 90}, {60, 90}, 52, palette::kPaper, "", false, engine::TextAlign::Left);
+  text(*p, "Note", {680, 120}, {0, -40}, 42, palette::kPaper.scaled(0.85f), loc.Get("txtShopEmpty"), true);
+  ButtonParts close = woodButton(*p, "CloseButton", {320, 120}, {0, -220}, loc.Get("txtClose"), kButtonWood);
+  shop.closeButton = &close.button->gameObject();
+  shop.currency = o.currency;
+  onClick(close.button, [&shop] { shop.OnCloseButtonPressed(); });
+  ui.shop = &shop;
+  ui.shopClose = close.button;
+  root.setActive(false);
+}
+
+void buildIntroduce(UiPanels& ui, GameObject& layer, engine::Localization& loc) {
+  GameObject* p = nullptr;
+  GameObject& root = dialog(layer, "IntroduceGame", {940, 1480}, p);
+  auto& intro = root.addComponent<IntroduceGameScreen>();
+  text(*p, "Title", {800, 100}, {0, 640}, 64, palette::kGold, loc.Get("txtIntroduceTitle"));
+
+  // A small board with 曹操 standing on the exit: what winning looks like.
+  const float u = 62;  // pixels a cell
+  GameObject& board = box(*p, "Board", {4.5f * u, 5.5f * u}, {0, 360});
+  static const engine::PicturePtr boardArt = boardPicture();
+  image(board, boardArt);
+  GameObject& main = box(board, "MainBlock", {2 * u, 2 * u}, {0, -1.5f * u});
+  static const engine::PicturePtr mainArt = lacqueredBlockPicture(blockLookOf(10).face);
+  image(main, mainArt);
+  auto& name = fill(main, "Name").addComponent<engine::UiText>(blockLookOf(10).name, 0.5f * u, palette::kGold);
+  name.face = engine::FontFace::Kai;
+  GameObject& general = box(board, "General", {1 * u, 2 * u}, {-1.5f * u, 1.5f * u});
+  static const engine::PicturePtr generalArt = lacqueredBlockPicture(blockLookOf(11).face);
+  image(general, generalArt);
+  // Read downwards, as on the play field.
+  auto& gname = fill(general, "Name").addComponent<engine::UiText>("关\n羽", 0.4f * u, palette::kGold);
+  gname.face = engine::FontFace::Kai;
+  gname.wrap = true;
+  GameObject& arrow = box(board, "ExitArrow", {0.5f * u, 0.36f * u}, {0, -3.0f * u});
+  static const engine::PicturePtr arrowArt = exitArrowPicture();
+  image(arrow, arrowArt);
+
+  const char* steps[] = {"txtIntroduceDrag", "txtIntroduceGoal", "txtIntroduceStars", "txtIntroduceHints"};
+  const float stepHeight = 165;
+  float top = 110;
+  for (int i = 0; i < 4; ++i) {
+    auto& t = text(*p, std::string("Step_") + std::to_string(i), {820, stepHeight}, {0, top - stepHeight / 2}, 40,
+                   palette::kPaper, loc.Get(steps[i]), true, engine::TextAlign::Left);
+    t.vAlign = engine::TextVAlign::Top;
+    top -= stepHeight;
+  }
+  ButtonParts close = woodButton(*p, "CloseButton", {360, 120}, {0, -650}, loc.Get("txtGotIt"), kGreen);
+  intro.closeButton = &close.button->gameObject();
+  onClick(close.button, [&intro] { intro.OnCloseButtonPressed(); });
+  ui.introduce = &intro;
+  ui.introduceClose = close.button;
+  root.setActive(false);
+}
+
+void buildTip(UiPanels& ui, GameObject& layer) {
+  GameObject& root = box(layer, "TipView", {300, 120}, {540, 960}, {0, 0}, {0.5f, 0});
+  auto& tip = root.addComponent<TipView>();
+  tip.animationSeconds = 0.15f;
+  image(root, balloonPicture());
+  GameObject& t = root.addChild("Text");
+  t.addComponent<engine::RectTransform>().stretch(tip.padding, tip.padding, tip.padding - 2, tip.padding + 2);
+  tip.text = &t.addComponent<engine::UiText>("", 40, kInkText);
+  tip.text->wrap = true;
+  auto& b = root.addComponent<engine::Button>();
+  b.onClick.add([&tip] { tip.OnTipPressed(); });
+  ui.tip = &tip;
+  root.setActive(false);
+}
+
+void buildFlowingTips(UiPanels& ui, GameObject& layer) {
+  GameObject& root = fill(layer, "FlowingTips");
+  GameObject& moving = box(root, "Moving", {720, 110}, {0, 0});
+  auto& plate = image(moving, platePicture());
+  plate.raycastTarget = false;
+  plate.color.a = 230;
+  auto& t = fill(moving, "Text").addComponent<engine::UiText>("", 46, Color{0, 0, 0, 255});
+  auto& f = root.addComponent<FlowingTipsScript>();
+  f.flowingTips = &t;
+  f.rect = moving.getComponent<engine::RectTransform>();
+  f.plate = &plate;
+  ui.flowingTips = &f;
+  root.setActive(false);
+}
+
+void buildMarquee(UiPanels& ui, GameObject& layer, engine::Localization& loc) {
+  GameObject& strip = box(layer, "Marquee", {1080, 84}, {0, -6}, {0.5f, 1}, {0.5f, 1});
+  image(strip, marqueeStripPicture()).raycastTarget = false;
+  strip.addComponent<engine::RectMask>();
+  const std::string line = loc.Get("txtMarquee");
+  GameObject& content = box(strip, "Content", {1080, 84}, {0, 0}, {0, 0.5f}, {0, 0.5f});
+  GameObject& textObject = content.addChild("Text");
+  textObject.addComponent<engine::RectTransform>().stretch();
+  auto& t = textObject.addComponent<engine::UiText>(line, 42, palette::kGold);
+  t.align = engine::TextAlign::Left;
+  // The strip is as wide as its text, and at least as wide as the marquee, so it comes back in
+  // from beyond the right edge.
+  float w = measureUiText(t, line, 0).x;
+  content.getComponent<engine::RectTransform>()->sizeDelta = {std::max(1080.0f, w + 40), 84};
+  auto& m = strip.addComponent<RightToLeftMarqueePlayer>();
+  m.content = content.getComponent<engine::RectTransform>();
+  m.targetContent = textObject.getComponent<engine::RectTransform>();
+  ui.marquee = &m;
+  strip.setActive(false);
+}
+
+void buildBalanceButton(UiPanels& ui, GameObject& layer, const UiPanelsOptions& o) {
+  GameObject& b = box(layer, "CurrencyBalanceButton", {260, 100}, {-24, -20}, {1, 1}, {1, 1});
+  image(b, cachedButton(kPanelWood));
+  auto& group = b.addComponent<engine::CanvasGroup>();
+  GameObject& icon = box(b, "GemsIcon", {70, 64}, {-70, 0});
+  image(icon, gemPicture()).raycastTarget = false;
+  auto& count = text(b, "Count", {140, 80}, {45, 0}, 50, palette::kPaper, "0", false, engine::TextAlign::Left);
+  auto& label = b.addComponent<CurrencyBalanceLabel>();
+  label.text = &count;
+  label.currency = o.currency;
+  auto& button = b.addComponent<engine::Button>();
+  ui.balanceButton = &button;
+  ui.controller->currencyBalanceButton = &group;
+  ui.controller->ShopButtonGemsIcon = &icon;
+  b.setOpacity(0);
+  b.setActive(false);
+}
+
+}  // namespace
+
+UiPanels& buildUiPanels(engine::Scene& scene, const UiPanelsOptions& options) {
+  GameObject& holderObject = scene.createObject("UIController");
+  auto& holder = holderObject.addComponent<UiPanelsHolder>();
+  UiPanels& ui = holder.data;
+  engine::Localization& loc = engine::Localization::of(scene);
+  ui.controller = &holderObject.addComponent<UIController>();
+  UIController& c = *ui.controller;
+
+  GameObject& canvasObject = scene.createObject("UICanvas");
+  ui.canvas = &canvasObject.addComponent<engine::Canvas>();
+  ui.canvas->order = options.canvasOrder;
+
+  GameObject& banner = box(canvasObject, "BannerArea", {1080, 170}, {0, 0}, {0.5f, 0}, {0.5f, 0});
+  banner.addComponent<engine::UiImage>(Color{0, 0, 0, 0}).raycastTarget = false;
+  banner.addComponent<BannerAreaScript>();
+  ui.bannerArea = &banner;
+  buildMarquee(ui, canvasObject, loc);
+
+  GameObject& panels = fill(canvasObject, "Panels");
+  buildIntroduce(ui, panels, loc);
+  buildToolUse(ui, panels, loc, options);
+  buildShop(ui, panels, loc, options);
+  buildMessage(ui, panels, loc);
+  buildAlert(ui, panels, loc);
+  buildLoading(ui, panels, loc);
+
+  buildBalanceButton(ui, canvasObject, options);
+  GameObject& tips = fill(canvasObject, "Tips");
+  buildTip(ui, tips);
+  buildFlowingTips(ui, tips);
+
+  GameObject& effects = fill(canvasObject, "RuntimeEffects");
+  c.RuntimeEffectSpawnParent = &effects;
+  ui.rewardAnimation = engine::Template{"RewardAnimation", [](GameObject& root) {
+                                          root.addComponent<engine::RectTransform>().setFixed(
+                                              {0.5f, 0.5f}, {0.5f, 0.5f}, {72, 66});
+                                          root.addComponent<engine::UiImage>(kWhite, gemPicture()).raycastTarget = false;
+                                        }};
+  c.rewardAnimation = &ui.rewardAnimation;
+
+  GameObject& toastObject = fill(canvasObject, "Toast");
+  ui.toast = &toastObject.addComponent<engine::Toast>();
+
+  c.toolUseQuery = ui.toolUse;
+  c.alertTips = ui.alert;
+  c.loadingTips = ui.loading;
+  c.commonMessageScreen = ui.message;
+  c.introduceScreen = ui.introduce;
+  c.tipView = ui.tip;
+  c.shopScreen = ui.shop;
+  ShopScreen* shop = ui.shop;
+  onClick(ui.balanceButton, [shop, &scene] {
+    if (admitButtonTap(scene, nullptr)) shop->Show();
+  });
+  return ui;
+}
+
+UiPanels& buildGameUiPanels(GameScene& game) {
+  UiPanelsOptions o;
+  o.ads = game.rewardedAds.get();
+  o.currency = game.currency.get();
+  o.rescueGameGemsAmount =
+      engine::loadAppSettings(game.options.assetsDir + "/config/AppSettings.json").rescueGameGemsAmount;
+  UiPanels& ui = buildUiPanels(*game.scene, o);
+  if (game.play) ui.controller->pauseGameScreen = game.play->popupPause;
+  return ui;
+}
+
+}  // namespace klotski

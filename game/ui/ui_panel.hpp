@@ -1,0 +1,38 @@
+#pragma once
+// A panel of the UI controller: a popup that, while shown, has its name on the controller's
+// screen stack (so the back key knows what is on top) and lies over the panels shown before it.
+// Showing makes it visible with the pop-in; hiding runs the closing animation and leaves it
+// hidden. Panels of other subsystems derive from it the same way:
+//
+//   class AgeTipsPanel : public klotski::UiPanel {
+//    public:
+//     AgeTipsPanel() { screenName = "AgeTips"; }
+//     void OnCloseButtonPressed() { if (admitTap(closeButton)) Hide(); }
+//   };
+//   UIController::instance->ageTipsPanel = &panel;   // in the scene
+#include <string>
+
+#include "engine/kit/popup_manager.hpp"
+
+namespace klotski {
+
+class UiPanel : public engine::Popup {
+ public:
+  // The name on the screen stack while shown ("" keeps it off the stack).
+  std::string screenName;
+
+  void OnShowing(const engine::PopupValues& values) override;
+  void Hide() override;
+  // Shown, or still closing.
+  bool isVisible() const;
+
+ protected:
+  // What every button handler asks first: the input gate admits the tap (and then blocks touch
+  // for 0.25 s); an admitted tap plays the button-press feedback on the button.
+  bool admitTap(engine::GameObject* button) const;
+};
+
+// The same check for handlers outside a panel.
+bool admitButtonTap(engine::Scene& scene, engine::GameObject* button);
+
+}  // namespace klotski
