@@ -20,6 +20,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/log.hpp"
+#include "game/util/personal_data.hpp"
 
 namespace klotski {
 
@@ -132,7 +133,8 @@ std::optional<std::string> dispatch(std::string_view message, LogLevel level, bo
   }
   if (!writer) return std::nullopt;
   std::string line = timeStamp();
-  line += message;
+  // Identity numbers are personal data: no file, observer or posted report holds one in full.
+  line += maskIdNumbersIn(message);
   writer->WriteLog(line, level, writeEditorLog);
   if (onLog) onLog(line, level);
   if (testLog) testLog(line, level);
@@ -350,7 +352,7 @@ void postErrorLine(const std::string& line, Clock::time_point deadline) {
     std::lock_guard lock(s.lock);
     url = s.reportUrl;
     if (url.empty()) return;  // no report address: nothing is posted
-    body = "ptid=" + s.ptid + "&msg=" + escape(s.contextInfo + "\n") + escape(line) +
+    body = "ptid=" + s.ptid + "&msg=" + escape(maskIdNumbersIn(s.contextInfo + "\n")) + escape(line) +
            "&tp=0&appVer=" + s.appver + "&device=" + s.deviceModel + ";o:" + s.operatingSystem +
            ";g:" + s.graphicsDeviceName + std::string(";m:") + std::to_string(s.systemMemorySize) +
            "&userid=" + s.userid;

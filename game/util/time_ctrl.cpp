@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/log.hpp"
 #include "game/util/logger_helper.hpp"
 
 namespace klotski {
@@ -134,6 +135,18 @@ void TimeCtrl::SetServerTime(double ms) {
   timeDifference = ms - GetSysTime();
   frameTime = GetNowTimeMs();
 }
+
+bool TimeCtrl::ApplyNetworkTime(const SntpAnswer& answer) {
+  if (answer.ok) {
+    SetServerTime(GetSysTime() + answer.offsetMs);
+    return true;
+  }
+  engine::log::debug("network time: " + answer.error +
+                     (isSetServerTime ? "; the clock keeps the last server time" : "; the device clock is used"));
+  return false;
+}
+
+bool TimeCtrl::SyncNetworkTime(const SntpOptions& options) { return ApplyNetworkTime(SntpClient::Query(options)); }
 
 double TimeCtrl::queue(TimeCtrlData data) {
   data.id = GetTimeId();

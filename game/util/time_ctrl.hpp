@@ -11,7 +11,8 @@
 // Registrations and removals are queued and applied at the start of the next Tick, so handlers
 // may register and remove freely while handlers run. Ids are 1, 2, 3, ... (as doubles); a
 // registration without its handler answers -1 and registers nothing. Times are ms unless named
-// otherwise. Both clocks (system time and time since start) come from an injectable source.
+// otherwise. Both clocks (system time and time since start) come from an injectable source. The
+// service clock follows a time server through ApplyNetworkTime / SyncNetworkTime (SNTP).
 // Main thread only.
 #include <cstdint>
 #include <functional>
@@ -20,6 +21,8 @@
 #include <set>
 #include <string>
 #include <string_view>
+
+#include "game/util/sntp_client.hpp"
 
 namespace klotski {
 
@@ -82,6 +85,12 @@ class TimeCtrl {
   void RemoveTime(double id);
   void Clear();
   void SetServerTime(double ms);
+  // Aligns the service clock to a time server's answer: SetServerTime(system time + the
+  // answer's offset). Without a good answer the clock stays as it is (the device clock, or the
+  // alignment of an earlier answer) and the host log says why. True when the clock was aligned.
+  bool ApplyNetworkTime(const SntpAnswer& answer);
+  // Asks the server (blocking, up to its time-out) and applies the answer.
+  bool SyncNetworkTime(const SntpOptions& options);
   // A Unix time in seconds (as text) as the local short date of the user's locale; empty text
   // for text that is not a number.
   static std::string GetAddTime(std::string_view timeStamp);

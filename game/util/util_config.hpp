@@ -4,6 +4,7 @@
 // (assets/config/util.json). Members:
 //   "stringToolsKeyText"  the 4-character key text of StringTools' cipher
 //   "commonUtilIv"        the 8-byte initialisation vector of CommonUtil's decryption, 16 hex digits
+//   "sntpServer"          the network-time server ("host" or "host:port"; KLOTSKI_SNTP_SERVER wins)
 // Values set in code (StringTools::SetKeyText, CommonUtil::SetIV) win over the file.
 #include <optional>
 #include <string>

@@ -428,6 +428,38 @@ TEST_F(LoggerHelperTest, PosterSendsTheFormWithItsExactLayout) {
   EXPECT_EQ(LoggerHelper::PendingPostErrors(), 0u);
 }
 
+TEST_F(LoggerHelperTest, IdentityNumbersAreMaskedInFilesObserversAndPostedReports) {
+  test::TempDir dir;
+  LogWriter::SetLocalPathSource([&] { return dir.str(); });
+  auto writer = std::make_shared<LogWriter>("log", "log_1.txt", LogWriter::FileMode::Append);
+  LoggerHelper::SetLogWriter(writer);
+  ReportServer server;
+  LoggerHelper::SetReportUrl(server.url());
+  LoggerHelper::SetContextInfo("last query 440106198001010019");
+  LoggerHelper::StartPostError();
+  engine::LogCapture host;
+  LoggerHelper::Error("verification failed: cardNo=11010519491231002X&realName=x");
+  LoggerHelper::Info("old number 110105491231002 checked");
+  LoggerHelper::Dispose();
+  LoggerHelper::Release();
+
+  const std::string file = test::readFile(dir.path() / "log" / "log_1.txt");
+  const auto reqs = server.requests();
+  ASSERT_EQ(reqs.size(), 1u);
+  const std::string posted = reqs[0].get_param_value("msg");
+  std::string observed;
+  for (const auto& s : seen()) observed += s.line;
+  std::string hostLines;
+  for (const auto& l : host.lines()) hostLines += l.text;
+  for (const std::string* text : std::initializer_list<const std::string*>{&file, &posted, &observed, &hostLines}) {
+    for (const char* full : {"11010519491231002X", "440106198001010019", "110105491231002"})
+      EXPECT_EQ(text->find(full), std::string::npos) << full << " in " << *text;
+  }
+  EXPECT_NE(file.find("cardNo=110*************2X&realName=x"), std::string::npos) << file;
+  EXPECT_NE(file.find("old number 110**********02 checked"), std::string::npos) << file;
+  EXPECT_NE(posted.find("last query 440*************19"), std::string::npos) << posted;
+}
+
 TEST_F(LoggerHelperTest, DisposeDeliversEveryQueuedLineFromSeveralThreads) {
   ReportServer server;
   LoggerHelper::SetReportUrl(server.url());
