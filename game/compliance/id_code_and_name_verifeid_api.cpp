@@ -20,6 +20,15 @@ std::string redact(std::string text, const VerificationSettings& s) {
 
 }  // namespace
 
+PersonalDataMask IDCodeAndNameVerifeidApi::personalDataMask(std::string_view cardId, std::string_view name) {
+  PersonalDataMask mask;
+  mask.addNumber(cardId);
+  mask.addNumber(HttpUtil::UrlEncode(cardId));
+  mask.addName(name);
+  mask.addName(HttpUtil::UrlEncode(name));
+  return mask;
+}
+
 std::optional<NameCodeResult> IDCodeAndNameVerifeidApi::doGet(std::string_view cardId, std::string_view name) {
   return doGet(cardId, name, VerificationSettings::fromEnvironment());
 }
@@ -51,7 +60,8 @@ std::optional<NameCodeResult> IDCodeAndNameVerifeidApi::doGet(std::string_view c
   std::string line = "verification reply: status " + std::to_string(response->statusCode) + ", method " +
                      response->method + ", headers:";
   for (const auto& [k, v] : response->headers) line += " " + k + ": " + v + ";";
-  engine::log::debug(redact(std::move(line), settings));
+  // A refusal echoes the text to sign, which holds the number and the name as sent.
+  engine::log::debug(personalDataMask(cardId, name).apply(redact(std::move(line), settings)));
 
   if (response->statusCode != 200) return std::nullopt;
   return parseNameCodeResult(response->body);

@@ -5,6 +5,7 @@
 
 #include "game/compliance/name_code_result.hpp"
 #include "game/compliance/verification_settings.hpp"
+#include "game/util/personal_data.hpp"
 
 namespace klotski {
 
@@ -19,6 +20,10 @@ class IDCodeAndNameVerifeidApi {
   static std::optional<NameCodeResult> doGet(std::string_view cardId, std::string_view name);
   static std::optional<NameCodeResult> doGet(std::string_view cardId, std::string_view name,
                                              const VerificationSettings& settings);
+
+  // Masks the number and the name as typed and as written in the request's address; every log
+  // line of the verification path that may hold them goes through it.
+  static PersonalDataMask personalDataMask(std::string_view cardId, std::string_view name);
 };
 
 }  // namespace klotski

@@ -111,6 +111,7 @@ void TimeCtrl::init() {
   timeDifference = 0;
   lastTime = lastMillisecond = lastMinute = 0;
   isSetServerTime = false;
+  lastNetworkQuery = -1;
   isInit = true;
   frameTime = GetNowTimeMs();
 }
@@ -136,7 +137,12 @@ void TimeCtrl::SetServerTime(double ms) {
   frameTime = GetNowTimeMs();
 }
 
+bool TimeCtrl::NetworkTimeDue() const {
+  return lastNetworkQuery < 0 || GetAppTime() - lastNetworkQuery >= kNetworkTimeIntervalMs;
+}
+
 bool TimeCtrl::ApplyNetworkTime(const SntpAnswer& answer) {
+  lastNetworkQuery = GetAppTime();
   if (answer.ok) {
     SetServerTime(GetSysTime() + answer.offsetMs);
     return true;

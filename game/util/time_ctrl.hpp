@@ -91,6 +91,10 @@ class TimeCtrl {
   bool ApplyNetworkTime(const SntpAnswer& answer);
   // Asks the server (blocking, up to its time-out) and applies the answer.
   bool SyncNetworkTime(const SntpOptions& options);
+  // Whether a time server may be asked again: the protocol allows one query a minute (of app
+  // time), and the alignment of a recent answer is still good meanwhile.
+  static constexpr double kNetworkTimeIntervalMs = 60000;
+  bool NetworkTimeDue() const;
   // A Unix time in seconds (as text) as the local short date of the user's locale; empty text
   // for text that is not a number.
   static std::string GetAddTime(std::string_view timeStamp);
@@ -132,6 +136,7 @@ class TimeCtrl {
   double localFrameTime = 0;
   bool isInit = false;
   bool isSetServerTime = false;
+  double lastNetworkQuery = -1;  // app time of the last answer applied, -1: none yet
 };
 
 }  // namespace klotski

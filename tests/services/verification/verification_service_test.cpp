@@ -165,7 +165,9 @@ TEST_F(VerificationServiceTest, BadSignatureEchoesTheServersTextToSign) {
   EXPECT_TRUE(cap.contains(engine::LogLevel::Debug,
                            "Invalid Signature, Server StringToSign:`GETapplication/text; charset=utf-8"
                            "application/text; charset=utf-8Authorization:APPCODE ***X-Ca-Key:203812345X-Ca-Nonce:"));
-  EXPECT_TRUE(cap.contains(engine::LogLevel::Debug, "/idcheck/life?cardNo=11010519491231002X&realName=张三`"));
+  // The echo holds the player's number and name: both are masked.
+  EXPECT_TRUE(cap.contains(engine::LogLevel::Debug, "/idcheck/life?cardNo=110*************2X&realName=张*`"));
+  for (const auto& line : cap.lines()) EXPECT_EQ(line.text.find("11010519491231002X"), std::string::npos) << line.text;
 }
 
 TEST_F(VerificationServiceTest, ExpiredTimestampIsRefused) {
