@@ -155,8 +155,9 @@ bool isLevelFileName(const fs::path& p) {
 std::vector<ClassicLayout> readClassicLayouts(const fs::path& file, std::string* error) {
   std::vector<ClassicLayout> out;
   std::string text;
-  if (!readTextFile(file, text)) {
-    if (error) *error = "cannot read " + file.string();
+  std::string why;
+  if (!readTextFile(file, text, &why, {.maxBytes = kMaxPackFileBytes, .followLinks = true})) {
+    if (error) *error = file.string() + " " + why;
     return out;
   }
   std::istringstream in(text);

@@ -17,9 +17,10 @@ int checkPacks(const fs::path& dir, const MinimumSolver& solve, std::ostream& ou
   };
 
   std::string text;
+  std::string why;
   fs::path packPath = dir / kPackFileName;
-  if (!readTextFile(packPath, text)) {
-    problem(packPath.string(), "cannot be read");
+  if (!readFileInFolder(dir, kPackFileName, text, &why, kMaxPackFileBytes)) {
+    problem(packPath.string(), "the file " + why);
     return problems;
   }
   engine::JsonResult<PackFile> file = parsePackFile(text);
@@ -59,8 +60,8 @@ int checkPacks(const fs::path& dir, const MinimumSolver& solve, std::ostream& ou
         continue;
       }
       std::string levelText;
-      if (!readTextFile(dir / name, levelText)) {
-        problem(name, "cannot be read");
+      if (!readFileInFolder(dir, name, levelText, &why)) {
+        problem(name, "the file " + why);
         continue;
       }
       engine::JsonResult<LevelData> level = parseLevelText(levelText);
@@ -75,7 +76,6 @@ int checkPacks(const fs::path& dir, const MinimumSolver& solve, std::ostream& ou
         if (level.value.blockInfors[i].blockMain) problem(name, "block " + std::to_string(i) + " is marked blockMain");
       }
       if (main.blockname.empty()) problem(name, "no title");
-      std::string why;
       std::string board = boardTextOfLevel(level.value, &why);
       if (board.empty()) {
         problem(name, why);

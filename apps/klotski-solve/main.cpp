@@ -2,17 +2,17 @@
 //   klotski-solve BOARD | --level FILE [--mode turn|straight|cell] [--json] [--quiet] [--repeat N]
 // Exit status: 0 solved, 1 no solution, 2 a board that fails the check or bad arguments.
 #include <algorithm>
+#include <charconv>
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
-#include <fstream>
 #include <iostream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "engine/core/log.hpp"
 #include "game/levels/level_text.hpp"
+#include "game/levels/pack_file.hpp"
 #include "game/puzzle/klotski_hints.hpp"
 #include "game/puzzle/klotski_puzzle.hpp"
 #include "game/puzzle/klotski_share.hpp"
@@ -29,8 +29,10 @@ constexpr const char* kUsage =
     "                 cell: one cell per move\n"
     "  --json         one JSON object: moves, explored, micros, steps, boards\n"
     "  --quiet        print only the number of moves\n"
-    "  --repeat N     solve N times and report the median time\n"
+    "  --repeat N     solve N times (1 to 100000) and report the median time\n"
     "exit status: 0 solved, 1 no solution, 2 bad board or arguments\n";
+
+constexpr int kMaxRepeat = 100000;
 
 int usageError(const std::string& why) {
   std::cerr << "klotski-solve: " << why << "\n" << kUsage;
@@ -86,11 +88,15 @@ int main(int argc, char** argv) {
         return usageError("--mode takes turn, straight or cell");
       }
     } else if (arg == "--repeat") {
-      const char* v = value("--repeat");
-      char* end = nullptr;
-      long n = v ? std::strtol(v, &end, 10) : 0;
-      if (!v || *end || n < 1 || n > 1000000) return usageError("--repeat takes a count from 1 to 1000000");
-      options.repeat = static_cast<int>(n);
+      // Digits only: no sign and no spaces on either side.
+      const char* raw = value("--repeat");
+      const std::string v = raw ? raw : "";
+      int n = 0;
+      const auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), n);
+      if (v.empty() || v[0] == '-' || ec != std::errc() || end != v.data() + v.size() || n < 1 || n > kMaxRepeat) {
+        return usageError("--repeat takes a count from 1 to " + std::to_string(kMaxRepeat));
+      }
+      options.repeat = n;
     } else if (arg == "--level") {
       const char* v = value("--level");
       if (!v) return usageError("--level takes a file");
@@ -112,11 +118,14 @@ int main(int argc, char** argv) {
   // block first and the others in reading order, as a level made from it would.
   klotski::LevelData level;
   if (!options.levelFile.empty()) {
-    std::ifstream in(options.levelFile, std::ios::binary);
-    if (!in) return usageError("cannot read " + options.levelFile);
-    std::stringstream text;
-    text << in.rdbuf();
-    auto parsed = klotski::parseLevelText(text.str());
+    // The file is the user's choice, so a link is followed; it must still be a regular file
+    // within the level size cap.
+    std::string text, why;
+    if (!klotski::readTextFile(options.levelFile, text, &why, {.maxBytes = klotski::kMaxLevelFileBytes, .followLinks = true})) {
+      std::cerr << "klotski-solve: " << options.levelFile << " " << why << "\n";
+      return 2;
+    }
+    auto parsed = klotski::parseLevelText(text);
     if (!parsed.error.empty()) {
       std::cerr << "klotski-solve: " << options.levelFile << ": " << parsed.error << "\n";
       return 2;

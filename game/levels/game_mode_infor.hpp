@@ -27,6 +27,9 @@ class GameModeInfor {
   std::int32_t totalStarInMode = 0;
   std::int32_t currentLevel = 1;   // levelStage of the level to play next
   std::vector<std::string> datas;  // the level texts, in level order
+  // Why a level text could not be read, by the position of its text (empty: read); may be
+  // shorter than datas.
+  std::vector<std::string> dataErrors;
   // Where "Mode_{0}" and "TotalStar_{0}" live; without one, loads give the defaults.
   engine::SettingsStore* settings = nullptr;
 

@@ -8,7 +8,9 @@ namespace klotski {
 
 void Level::LoadBlock() {
   if (!levelData.blockInfors.empty() || loadFailed_) return;
-  engine::JsonResult<LevelData> parsed = parseLevelText(data);
+  engine::JsonResult<LevelData> parsed;
+  if (dataError.empty()) parsed = parseLevelText(data);
+  else parsed.error = dataError;
   if (!parsed) {
     loadFailed_ = true;
     engine::log::error("level " + std::string(gameModeName(gameMode)) + " " + std::to_string(levelStage) +

@@ -17,6 +17,7 @@ class Level {
   GAME_MODE_ID gameMode = GAME_MODE_ID::CLASSIC;
   std::int32_t valueAddTotalStar = 0;  // stars the last SaveStar added to the pack's total
   std::string data;                    // the level text
+  std::string dataError;               // why the text could not be read (empty: it was)
   LevelData levelData;                 // empty until LoadBlock
   HintContainer hintContainer;
   // Where the progress keys live; set by the catalogue. Without one, reads answer the defaults

@@ -36,6 +36,7 @@ void LevelCatalogue::buildCatalogue() {
       ++stage;
       Level& level = levels.emplace_back();
       level.data = text;
+      if (static_cast<std::size_t>(stage) <= mode.dataErrors.size()) level.dataError = mode.dataErrors[static_cast<std::size_t>(stage - 1)];
       level.levelStage = stage;
       level.levelShowStage = levelsBefore + stage;
       level.gameMode = mode.idGameMode;

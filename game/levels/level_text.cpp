@@ -169,7 +169,7 @@ class LevelTextReader {
   }
 
   bool integer(const char* got, long double v) {
-    return scalar(got, [v](BlockInfor& b, Field f) {
+    return scalar(got, [this, v](BlockInfor& b, Field f) {
       std::int32_t* target = f == Field::X            ? &b.x
                              : f == Field::Y          ? &b.y
                              : f == Field::Width      ? &b.width
@@ -177,8 +177,9 @@ class LevelTextReader {
                              : f == Field::BlockStyle ? &b.blockStyle
                              : f == Field::Mini       ? &b.mini
                                                       : nullptr;
-      if (!target || !(v >= std::numeric_limits<std::int32_t>::min() && v <= std::numeric_limits<std::int32_t>::max())) {
-        return false;
+      if (!target || std::isnan(v)) return false;
+      if (!(v >= std::numeric_limits<std::int32_t>::min() && v <= std::numeric_limits<std::int32_t>::max())) {
+        return fail(fieldPath() + ": the value lies outside the 32-bit range");  // the first error is kept
       }
       *target = static_cast<std::int32_t>(v);
       return true;
@@ -236,9 +237,11 @@ std::string boardTextOfLevel(const LevelData& data, std::string* error) {
     const BlockInfor& b = data.blockInfors[i];
     std::string shapeError = blockShapeError(b);
     if (!shapeError.empty()) return fail("block " + std::to_string(i) + ": " + shapeError);
-    if (b.x < 0 || b.y < 0 || b.x + b.width > kColumns || b.y + b.height > kRows) {
-      return fail("block " + std::to_string(i) + " at (" + std::to_string(b.x) + ", " + std::to_string(b.y) +
-                  ") lies outside the board");
+    // The size is 1 or 2 once the shape check passed, so these bounds cannot overflow (x + width
+    // could, for a coordinate near the integer limits).
+    if (b.x < 0 || b.y < 0 || b.x > kColumns - b.width || b.y > kRows - b.height) {
+      return fail("block " + std::to_string(i) + " (\"" + std::string(1, static_cast<char>(b.charName)) + "\") at (" +
+                  std::to_string(b.x) + ", " + std::to_string(b.y) + ") lies outside the board");
     }
     for (int row = b.y; row < b.y + b.height; ++row) {
       for (int col = b.x; col < b.x + b.width; ++col) {

@@ -1,6 +1,7 @@
 #pragma once
 // The pack file (assets/levels/packs.json): the values the scene sets on each pack, in
 // catalogue order, and the level files of each pack relative to the pack file's folder.
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -29,6 +30,10 @@ struct PackFile {
 ENGINE_JSON_RECORD(PackFile, packs)
 
 inline constexpr const char* kPackFileName = "packs.json";
+// Size caps of the files the level reader takes in: far above any real level or pack list, far
+// below what a link to an endless device or a planted huge file would cost.
+inline constexpr std::size_t kMaxLevelFileBytes = std::size_t{1} << 20;  // 1 MiB
+inline constexpr std::size_t kMaxPackFileBytes = std::size_t{4} << 20;   // 4 MiB
 
 engine::JsonResult<PackFile> parsePackFile(std::string_view text);
 std::string writePackFile(const PackFile& file);
@@ -40,12 +45,29 @@ std::string colorText(std::uint32_t rgb);
 // A level file name is used only when it is relative and stays inside the levels folder.
 bool isSafeLevelPath(std::string_view relative);
 
-// Reads the pack file of a folder and every level text it names (texts are not parsed). Faults
-// go to the error log: an unreadable or invalid pack file gives no packs; a pack with an unknown
-// id is left out; a level file that cannot be read keeps its place with an empty text.
+// Reads the pack file of a folder and every level text it names (texts are not parsed), each
+// through readFileInFolder. Faults go to the error log: an unreadable or invalid pack file gives
+// no packs; a pack with an unknown id is left out; a level file that cannot be read keeps its
+// place with an empty text, and the reason goes with it (GameModeInfor::dataErrors).
 std::vector<GameModeInfor> loadGameModes(const std::filesystem::path& levelsDir);
 
-// The whole content of a file; false when it cannot be read.
-bool readTextFile(const std::filesystem::path& path, std::string& out);
+struct FileReadLimits {
+  std::size_t maxBytes = kMaxLevelFileBytes;
+  // A symbolic link is refused unless this is set; then the file it names is read.
+  bool followLinks = false;
+};
+
+// The whole content of a regular file of at most limits.maxBytes. False when it cannot be had;
+// *error then says why in words that follow the file's name in a message: "is missing", "is a
+// symbolic link", "is not a regular file", "is larger than 1 MiB", "cannot be read (...)". Other
+// kinds of file (devices, pipes, folders) are never opened.
+bool readTextFile(const std::filesystem::path& path, std::string& out, std::string* error = nullptr,
+                  FileReadLimits limits = {});
+
+// The same for a file named by a path relative to a folder that must stay inside it: not
+// absolute, no "..", and no symbolic link at any step below the folder (the folder itself may
+// be one). *error may also be "lies outside <folder>".
+bool readFileInFolder(const std::filesystem::path& folder, std::string_view relative, std::string& out,
+                      std::string* error = nullptr, std::size_t maxBytes = kMaxLevelFileBytes);
 
 }  // namespace klotski

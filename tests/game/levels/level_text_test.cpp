@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -118,7 +119,13 @@ TEST(LevelText, UnusableTextsAreRejectedWithTheReason) {
       {R"({"private_ad":[[]]})", "expected object, got array"},
       {R"({"private_ad":[null]})", "expected object, got null"},
       {R"({"private_ad":[{"charName":"A","blockStyle":4,"width":2,"height":2.5}]})", "private_ad[0].height"},
-      {R"({"private_ad":[{"charName":"A","blockStyle":4,"width":2,"height":2,"x":2147483648}]})", "private_ad[0].x"},
+      {R"({"private_ad":[{"charName":"A","blockStyle":4,"width":2,"height":2,"x":2147483648}]})",
+       "private_ad[0].x': the value lies outside the 32-bit range"},
+      {R"({"private_ad":[{"charName":"A","blockStyle":4,"width":2,"height":2,"y":-2147483649}]})", "private_ad[0].y"},
+      {R"({"private_ad":[{"charName":"A","blockStyle":4,"width":2,"height":2,"mini":18446744073709551615}]})",
+       "private_ad[0].mini': the value lies outside"},
+      {R"({"private_ad":[{"charName":"A","blockStyle":4,"width":2,"height":2,"x":1e300}]})", "private_ad[0].x"},
+      {R"({"private_ad":[{"charName":"A","blockStyle":4,"width":-2,"height":2}]})", "size 2x2, not -2x2"},
       {R"({"private_ad":[{"charName":"A","blockStyle":4,"width":2,"height":2,"blockMain":1}]})", "blockMain"},
       {R"({"private_ad":[{"charName":"A","blockStyle":4,"width":2,"height":2,"mini":true}]})", "mini"},
       {R"({"private_ad":[{"charName":"A","blockStyle":4,"width":2,"height":2,"blockname":{}}]})", "blockname"},
@@ -181,14 +188,26 @@ TEST(LevelText, BoardOfBlocksRejectsBlocksOffTheBoardAndOverlaps) {
   ASSERT_FALSE(data.blockInfors.empty());
   std::string error;
 
-  LevelData off = data;
-  off.blockInfors[0].x = 3;  // a 2x2 block at column 3 runs past the right edge
-  EXPECT_EQ(boardTextOfLevel(off, &error), "");
-  EXPECT_NE(error.find("outside the board"), std::string::npos) << error;
-
-  LevelData top = data;
-  top.blockInfors[0].y = 4;  // and at row 4 past the top
-  EXPECT_EQ(boardTextOfLevel(top, &error), "");
+  // Coordinates past an edge, down to the integer limits, where x + width would overflow.
+  constexpr int kMax = std::numeric_limits<int>::max();
+  constexpr int kMin = std::numeric_limits<int>::min();
+  const std::size_t single = data.blockInfors.size() - 1;  // the main block comes first, a 1x1 last
+  struct Case {
+    std::size_t block;
+    int x, y;
+  };
+  for (const Case& c : {Case{0, 3, 0}, Case{0, 0, 4}, Case{0, -1, 0}, Case{0, kMax, 0}, Case{0, 0, kMax},
+                        Case{0, kMax - 1, 3}, Case{0, kMin, 0}, Case{0, 0, kMin}, Case{single, 4, 0},
+                        Case{single, 0, 5}, Case{single, kMax, 0}, Case{single, 0, kMax}, Case{single, kMin, kMin}}) {
+    LevelData off = data;
+    off.blockInfors[c.block].x = c.x;
+    off.blockInfors[c.block].y = c.y;
+    EXPECT_EQ(boardTextOfLevel(off, &error), "") << c.block << " at " << c.x << ", " << c.y;
+    const std::string expected = "block " + std::to_string(c.block) + " (\"" +
+                                 static_cast<char>(off.blockInfors[c.block].charName) + "\") at (" + std::to_string(c.x) +
+                                 ", " + std::to_string(c.y) + ") lies outside the board";
+    EXPECT_EQ(error, expected);
+  }
 
   LevelData overlap = data;
   overlap.blockInfors.back().x = 0;  // the last single (Q) onto the single P in the corner

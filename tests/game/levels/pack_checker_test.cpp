@@ -81,7 +81,7 @@ TEST_F(PackCheckerTest, ReportsEachFaultOfLevelsAndPacks) {
            "P/006.json: board HAAIHAAIJBBKJNOK@PQ@ fails the board check or has no solution",
            "P/007.json: block 0: letter \"B\" needs blockStyle 2, not 4",
            "P/008.json: block 3 is marked blockMain",
-           "P/404.json: cannot be read",
+           "P/404.json: the file is missing",
            "../x.json: lies outside the levels folder",
            "packs.json pack 1: the first pack must open at 0 stars",
            "packs.json pack 1: GAME_MODE_STAR is 30, its levels' full stars sum to 40",
@@ -99,7 +99,7 @@ TEST_F(PackCheckerTest, ReportsEachFaultOfLevelsAndPacks) {
 }
 
 TEST_F(PackCheckerTest, AnUnreadablePackFileIsOneProblem) {
-  EXPECT_NE(check().find("packs.json: cannot be read"), std::string::npos);
+  EXPECT_NE(check().find("packs.json: the file is missing"), std::string::npos);
   write(kPackFileName, "{\"packs\":");
   std::string out = check();
   EXPECT_NE(out.find("packs.json: "), std::string::npos) << out;
