@@ -1,16 +1,21 @@
 #include "apps/klotski/test_scene.hpp"
 
-#include <algorithm>
-#include <cmath>
-#include <memory>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "engine/audio/audio_source.hpp"
 #include "engine/audio/clip_synth.hpp"
+#include "engine/core/settings_store.hpp"
 #include "engine/physics/physics_world.hpp"
-#include "engine/physics/rigid_body.hpp"
 #include "engine/render/camera.hpp"
 #include "engine/render/drawable.hpp"
+#include "game/gameplay/block_obj.hpp"
+#include "game/gameplay/booster_manager.hpp"
+#include "game/gameplay/gameplay_hooks.hpp"
+#include "game/gameplay/playing_manager.hpp"
+#include "game/levels/level_catalogue.hpp"
+#include "game/levels/level_text.hpp"
 #include "game/scene/block_art.hpp"
 
 namespace klotski {
@@ -20,49 +25,23 @@ const char* const kDemo =
     "0.3 drag 0 @1.5 1.5 @1.5 0.5 0.5\n"
     "1.0 up 0 @1.5 0.5\n";
 
-// Follows the pointer through physics while held and snaps to the nearest cell on release.
-class TestDragBlock : public engine::Component {
- public:
-  TestDragBlock(TestScene& owner, int w, int h) : owner_(owner), w_(w), h_(h) {}
+// The classic opening, as a level lists it (main block first).
+constexpr const char* kOpening = "HAAIHAAIJBBKJNOKP@@Q";
 
-  void onPointerDown(const engine::PointerEvent&) override {
-    if (held_ || anyHeld_) return;
-    held_ = anyHeld_ = true;
-    start_ = gameObject().localPosition();
-    body()->setKind(engine::BodyKind::Dynamic);
-  }
-  void onPointerDrag(const engine::PointerEvent& e) override {
-    // A velocity that covers the finger's movement in one frame (the drag interval).
-    if (held_) body()->setVelocity(e.deltaX * kGain, e.deltaY * kGain);
-  }
-  void onPointerUp(const engine::PointerEvent&) override {
-    if (!held_) return;
-    held_ = anyHeld_ = false;
-    body()->setVelocity(0, 0);
-    body()->setKind(engine::BodyKind::Kinematic);
-    engine::Vec3 p = gameObject().localPosition();
-    float x = std::clamp(std::round(p.x), 0.0f, float(4 - w_));
-    float y = std::clamp(std::round(p.y), 0.0f, float(5 - h_));
-    gameObject().setLocalPosition(x, y);
-    if (std::fabs(x - start_.x) + std::fabs(y - start_.y) > 0.5f) {
-      ++owner_.moves;
-      if (owner_.counter) owner_.counter->getComponent<engine::Drawable>()->text = "步数 " + std::to_string(owner_.moves);
-      if (auto* s = gameObject().scene().find("Sound")) s->getComponent<engine::AudioSource>()->play();
-    }
-  }
-  void onDisable() override {
-    if (held_) anyHeld_ = false;
-    held_ = false;
-  }
+// Keeps the scene's record and is the play field's game flow: the moves the field counts go to
+// the counter.
+struct TestSceneHolder : engine::Component, GameFlow {
+  TestScene data;
+  engine::MemorySettingsStore settings;
+  LevelCatalogue levels{settings, {}, false};
 
- private:
-  static constexpr float kGain = 60.0f;
-  engine::RigidBody* body() { return gameObject().getComponent<engine::RigidBody>(); }
-  static inline bool anyHeld_ = false;
-  TestScene& owner_;
-  int w_, h_;
-  bool held_ = false;
-  engine::Vec3 start_{};
+  LevelCatalogue& catalogue() override { return levels; }
+  void UpdateMove(bool undo) override {
+    data.moves += undo ? -1 : 1;
+    if (data.counter) data.counter->getComponent<engine::Drawable>()->text = "步数 " + std::to_string(data.moves);
+  }
+  void WinGame() override {}
+  std::int32_t moveCount() const override { return data.moves; }
 };
 
 }  // namespace
@@ -70,12 +49,9 @@ class TestDragBlock : public engine::Component {
 const char* const kTestSceneDemoScript = kDemo;
 
 TestScene& buildTestScene(engine::Scene& scene) {
-  // Kept alive by the scene: the drag components refer to it.
-  auto& holder = scene.createObject("TestScene");
-  struct Holder : engine::Component {
-    TestScene data;
-  };
-  TestScene& ts = holder.addComponent<Holder>().data;
+  // Kept alive by the scene: the play field refers to it.
+  auto& holder = scene.createObject("TestScene").addComponent<TestSceneHolder>();
+  TestScene& ts = holder.data;
 
   auto& camObj = scene.createObject("Main Camera");
   camObj.setTag("MainCamera");
@@ -103,27 +79,44 @@ TestScene& buildTestScene(engine::Scene& scene) {
   engine::PhysicsWorld::of(scene).setSpace(&field);
   addBoardWalls(field);
 
-  // The classic opening, by template: 曹操, 张飞, 赵云, 关羽, 马超, 黄忠 and four soldiers.
-  struct BlockDef {
-    int x, y, templateIndex;
-  };
-  const BlockDef defs[] = {{1, 3, 10}, {0, 3, 6}, {3, 3, 7}, {1, 2, 1}, {0, 1, 8},
-                           {3, 1, 9},  {0, 0, 0}, {1, 1, 0}, {2, 1, 0}, {3, 0, 0}};
-  int i = 0;
-  for (const BlockDef& d : defs) {
-    auto& b = field.addChild("Block_" + std::to_string(i));
-    b.setLocalPosition(float(d.x), float(d.y));
+  auto& sound = scene.createObject("Sound");
+  engine::AudioSource* knock = &sound.addComponent<engine::AudioSource>(engine::synth::knock("place"), 0.8f);
+
+  // The play field's own blocks and rules: its templates, dragging, snapping and move counting.
+  auto& boosterObject = scene.createObject("BoosterManager");
+  boosterObject.addComponent<BoosterManager>().IsMoveBeginGame(true);
+  auto& playObject = scene.createObject("PlayingManager");
+  playObject.setActive(false);
+  PlayingManager& play = playObject.addComponent<PlayingManager>();
+  for (const engine::Template& t : blockTemplates()) play.blockTemplates.push_back(&t);
+  play.blockContainer = &field;
+  play.gridInGame.assign(PlayingManager::kGridTableSize,
+                         GridContainer{std::vector<engine::GameObject*>(PlayingManager::kGridTableSize, nullptr)});
+  play.gameFlow = &holder;
+  play.sounds.secondCollisionSound = [knock] { knock->play(); };
+  playObject.setActive(true);
+
+  // 曹操, 张飞, 赵云, 关羽, 马超, 黄忠 and four soldiers, handed out as the field hands them out.
+  LevelData level = levelDataOfBoard(kOpening, "华容道", 81);
+  for (std::size_t i = 0; i < level.blockInfors.size(); ++i) {
+    const BlockInfor& r = level.blockInfors[i];
+    BlockObj* b = play.GetBlockObj(r.width, r.height, i == 0, false, 0, 0, false);
+    if (!b) continue;
+    b->width = r.width;
+    b->height = r.height;
+    b->blockMain = i == 0;
+    b->charName = r.charName;
+    b->blockStyle = r.blockStyle;
+    engine::GameObject& o = b->gameObject();
+    o.setName("Block_" + std::to_string(i));
+    o.setActive(true);
+    b->SetUp(engine::Vec3{float(r.x), float(r.y), 0}, 0, false);
     // The names are short and stacked by hand, so they are not wrapped: a name's texture is only
     // as wide as its glyphs, not the whole block (what the frame benchmark's figures count on).
-    addBlockBodyAndArt(b, d.templateIndex).textStyle.wrap = false;
-    const BlockShape shape = blockShapeOf(d.templateIndex);
-    b.addComponent<TestDragBlock>(ts, shape.width, shape.height);
-    ts.blocks.push_back(&b);
-    ++i;
+    if (b->image) b->image->textStyle.wrap = false;
+    play.blockObjsInGame.push_back(b);
+    ts.blocks.push_back(&o);
   }
-
-  auto& sound = scene.createObject("Sound");
-  sound.addComponent<engine::AudioSource>(engine::synth::knock("place"), 0.8f);
   return ts;
 }
 

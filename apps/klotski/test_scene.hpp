@@ -1,9 +1,8 @@
 #pragma once
 // The engine's test scene: the classic opening layout on the play screen's walled 4 × 5 board,
-// blocks of every shape in the play screen's art with the generals' names, real physics and
-// pointer dragging (a held block follows the finger and snaps to the nearest cell on release), a
-// move counter and a landing knock. Without an input script a short built-in drag moves one
-// soldier.
+// made of the play field's own block templates and run by the play field itself (its dragging,
+// snapping and move counting), with a move counter and a landing knock. Without an input script
+// a short built-in drag moves one soldier.
 #include <string>
 #include <vector>
 
@@ -23,7 +22,7 @@ struct TestScene {
   int moves = 0;
 };
 
-// The built-in demo: soldier "Block_7" at (1, 1) dragged down to (1, 0) between 0.3 s and 1.0 s.
+// The built-in demo: the soldier at (1, 1) ("Block_6") dragged down to (1, 0) between 0.3 s and 1.0 s.
 extern const char* const kTestSceneDemoScript;
 
 // The returned record lives as long as the scene (a component of the object "TestScene").
