@@ -8,13 +8,6 @@ namespace klotski {
 enum class Method { GET = 0, POST_FORM = 1, POST_STRING = 2, POST_BYTES = 3, PUT_STRING = 4, PUT_BYTES = 5, DELETE = 6 };
 
 struct Constants {
-  // Named by the kit but applied to no request: the time-out comes from the caller and no user
-  // agent is set.
-  static constexpr std::string_view HMAC_SHA256 = "HmacSHA256";
-  static constexpr std::string_view ENCODING = "UTF-8";
-  static constexpr std::string_view USER_AGENT = "demo/aliyun/net";
-  static constexpr int DEFAULT_TIMEOUT = 1000;  // ms
-
   static constexpr std::string_view LF = "\n";
   static constexpr std::string_view SPE1 = ",";  // between signed header names
   static constexpr std::string_view SPE2 = ":";  // between a header name and its value
@@ -25,7 +18,6 @@ struct HttpHeader {
   static constexpr std::string_view HTTP_HEADER_ACCEPT = "Accept";
   static constexpr std::string_view HTTP_HEADER_CONTENT_MD5 = "Content-MD5";
   static constexpr std::string_view HTTP_HEADER_CONTENT_TYPE = "Content-Type";
-  static constexpr std::string_view HTTP_HEADER_USER_AGENT = "User-Agent";
   static constexpr std::string_view HTTP_HEADER_DATE = "Date";
 };
 
@@ -35,14 +27,9 @@ struct SystemHeader {
   static constexpr std::string_view X_CA_TIMESTAMP = "X-Ca-Timestamp";
   static constexpr std::string_view X_CA_NONCE = "X-Ca-Nonce";
   static constexpr std::string_view X_CA_KEY = "X-Ca-Key";
-  static constexpr std::string_view X_CA_STAGE = "X-Ca-Stage";
 };
 
 struct ContentType {
-  static constexpr std::string_view CONTENT_TYPE_FORM = "application/x-www-form-urlencoded; charset=utf-8";
-  static constexpr std::string_view CONTENT_TYPE_STREAM = "application/octet-stream; charset=utf-8";
-  static constexpr std::string_view CONTENT_TYPE_JSON = "application/json; charset=utf-8";
-  static constexpr std::string_view CONTENT_TYPE_XML = "application/xml; charset=utf-8";
   static constexpr std::string_view CONTENT_TYPE_TEXT = "application/text; charset=utf-8";
 };
 

@@ -3,7 +3,7 @@
 #include <optional>
 #include <string_view>
 
-#include "game/compliance/name_code_result.hpp"
+#include "game/protocol/name_code_result.hpp"
 #include "game/compliance/verification_settings.hpp"
 #include "game/util/personal_data.hpp"
 

@@ -29,7 +29,7 @@
 
 #include "engine/core/component.hpp"
 #include "engine/core/settings_store.hpp"
-#include "game/compliance/name_code_result.hpp"
+#include "game/protocol/name_code_result.hpp"
 #include "game/compliance/verifed_name_code_info.hpp"
 #include "game/util/sntp_client.hpp"
 

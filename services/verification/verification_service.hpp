@@ -24,7 +24,7 @@
 #include <thread>
 #include <vector>
 
-#include "game/compliance/name_code_result.hpp"
+#include "game/protocol/name_code_result.hpp"
 
 namespace httplib {
 class SSLServer;

@@ -2,4 +2,4 @@
 klotski_test(util_time_privacy_tests
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/sntp_client_test.cpp
           ${CMAKE_CURRENT_LIST_DIR}/personal_data_test.cpp
-  DEPS klotski_util klotski_sntp_service)
+  DEPS engine_core klotski_util klotski_sntp_service)

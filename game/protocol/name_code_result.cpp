@@ -1,4 +1,4 @@
-#include "game/compliance/name_code_result.hpp"
+#include "game/protocol/name_code_result.hpp"
 
 #include "engine/core/log.hpp"
 #include "game/util/personal_data.hpp"

@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "engine/core/log.hpp"
-#include "game/compliance/name_code_result.hpp"
+#include "game/protocol/name_code_result.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const bool quiet = (engine::log::setStderrEnabled(false), true);
