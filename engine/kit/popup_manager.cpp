@@ -42,6 +42,7 @@ std::string PopupValues::getString(std::size_t i, const std::string& fallback) c
 }
 
 void Popup::OnShowing(const PopupValues&) {
+  if (PopupManager* m = PopupManager::Instance(); m && m->onPopupShowing) m->onPopupShowing(*this);
   GameObject& o = gameObject();
   showing_ = true;
   scaleTween_.kill();
@@ -113,7 +114,6 @@ bool PopupManager::Show(const std::string& id, const PopupValues& values) {
     log::error("popup '" + id + "' does not exist");
     return false;
   }
-  if (beforeShow && !beforeShow(*p)) return false;
   // The popup shown last lies over the others.
   GameObject& o = p->gameObject();
   if (GameObject* parent = o.parent()) o.setSiblingIndex(parent->childCount() - 1);

@@ -71,10 +71,11 @@ class PopupManager : public Component {
   void RemovePopup(Popup& popup);
   Popup* GetPopup(const std::string& id) const;
 
-  // Asked before a popup opens (the game ends a drag there); answering false keeps it closed.
-  std::function<bool(Popup&)> beforeShow;
+  // Told when any popup starts showing, whether through Show or its own (the game ends a drag
+  // there).
+  std::function<void(Popup&)> onPopupShowing;
 
-  // False when no popup has the id, or beforeShow kept it closed.
+  // False when no popup has the id.
   bool Show(const std::string& id, const PopupValues& values = {});
   void Hide(const std::string& id);
   void CloseAllPopups();

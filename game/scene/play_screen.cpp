@@ -179,7 +179,11 @@ void buildControls(PlayScreen& s, GameObject& ui) {
     s.controls.push_back(&button(row, names[i], 0.275f + 1.15f * float(i), -1.5f, 0.95f, 0.7f, texts[i], kButton, true));
   // The hint, undo and replay controls get their behaviour with the boosters.
   PlayScreen* sp = &s;
-  onTap(*s.controls[0], [sp] { sp->popups->Show(PopupPause::kId); });
+  onTap(*s.controls[0], [sp] {
+    // A drag that this tap ends may win the level: then the result popup is up instead.
+    sp->playing->EndDrag();
+    if (!sp->playing->isWinGame) sp->popups->Show(PopupPause::kId);
+  });
 }
 
 void buildWinPopup(PlayScreen& s, GameObject& layer, GameManager& gm) {
@@ -261,21 +265,16 @@ void buildPausePopup(PlayScreen& s, GameObject& layer) {
   s.popupPause = &pause;
 }
 
-// One popup at a time over the field, and none while a block follows a finger: a popup that opens
-// first ends the drag (the block settles as on a release); the result popup closes the pause popup
-// and the pause popup does not open over it; a level starting closes both.
+// No block follows a finger under a popup, and the play screen's popups do not stack: any popup
+// that opens first ends the drag (the block settles as on a release); the result popup closes the
+// pause popup; a level starting closes both. (The pause control itself does not open the pause
+// over a won level: see buildControls.)
 void connectPopupsToField(PlayScreen& s) {
   engine::PopupManager* popups = s.popups;
   PlayingManager* field = s.playing;
-  popups->beforeShow = [popups, field](engine::Popup& p) {
+  popups->onPopupShowing = [popups, field](engine::Popup& p) {
     field->EndDrag();
-    if (p.id == PopupWin::kId) {
-      popups->Hide(PopupPause::kId);
-    } else if (p.id == PopupPause::kId) {
-      engine::Popup* win = popups->GetPopup(PopupWin::kId);
-      if (field->isWinGame || (win && win->IsShowing())) return false;
-    }
-    return true;
+    if (p.id == PopupWin::kId) popups->Hide(PopupPause::kId);
   };
   field->hooks.levelStarting = [popups] {
     popups->Hide(PopupWin::kId);

@@ -15,6 +15,7 @@
 #include "game/puzzle/klotski_puzzle.hpp"
 #include "game/puzzle/klotski_solution.hpp"
 #include "game/ui/popup_pause.hpp"
+#include "game/ui/ui_controller.hpp"
 #include "game/ui/popup_win.hpp"
 #include "tests/game/scene/play_fixture.hpp"
 
@@ -232,6 +233,20 @@ TEST(DragRelease, APauseThatEndsTheWinningDragGivesWayToTheResult) {
   fx.clock->advance(0.06 + 4 * 0.2 + 0.5 + 0.3);
   EXPECT_FALSE(fx.screen->popups->AnyShowing());
   EXPECT_FALSE(fx.field().isWinGame);
+}
+
+TEST(DragRelease, ADialogThatOpensDuringADragEndsIt) {
+  PlayFixture fx({boardLevel(kOpenBoard, 10)});
+  fx.openAndSettle();
+  fx.down(0.5f, 0.5f);
+  fx.clock->frames(1);
+  fx.glide(0.5f, 0.8f, 0.1);  // 0.3 of a cell: it goes back
+  ASSERT_NE(UIController::instance, nullptr);
+  UIController::instance->ShowAlertTip("提示");
+  EXPECT_TRUE(near(fx.pos(3), 0, 0));
+  EXPECT_FALSE(fx.block(3).isDowned);
+  EXPECT_FALSE(BlockObj::islocking);
+  EXPECT_EQ(fx.gm->move, 0);
 }
 
 TEST(DragRelease, AnOpenPauseDoesNotOutliveItsLevel) {
