@@ -1,6 +1,5 @@
 #include "game/compliance/http_util.hpp"
 
-#include <curl/curl.h>
 #include <openssl/rand.h>
 
 #include <chrono>
@@ -18,59 +17,6 @@ namespace {
 
 // A reply larger than this is not a verdict; reading stops rather than filling memory.
 constexpr std::size_t kMaxBodyBytes = 1 << 20;
-
-struct Transfer {
-  HttpResponse response;
-  bool bodyTooLarge = false;
-};
-
-std::size_t onBody(char* data, std::size_t size, std::size_t count, void* user) {
-  auto* t = static_cast<Transfer*>(user);
-  const std::size_t n = size * count;
-  if (t->response.body.size() + n > kMaxBodyBytes) {
-    t->bodyTooLarge = true;
-    return 0;  // makes libcurl stop with a write error
-  }
-  t->response.body.append(data, n);
-  return n;
-}
-
-std::size_t onHeader(char* data, std::size_t size, std::size_t count, void* user) {
-  auto* t = static_cast<Transfer*>(user);
-  const std::size_t n = size * count;
-  std::string_view line(data, n);
-  while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.remove_suffix(1);
-  if (line.starts_with("HTTP/")) {
-    t->response.headers.clear();  // an interim (1xx) response's headers are not the reply's
-    return n;
-  }
-  const std::size_t colon = line.find(':');
-  if (colon == std::string_view::npos) return n;
-  std::string_view value = line.substr(colon + 1);
-  while (!value.empty() && (value.front() == ' ' || value.front() == '\t')) value.remove_prefix(1);
-  t->response.headers.emplace_back(std::string(line.substr(0, colon)), std::string(value));
-  return n;
-}
-
-void initCurlOnce() {
-  static std::once_flag once;
-  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
-
-struct CurlDeleter {
-  void operator()(CURL* c) const { curl_easy_cleanup(c); }
-};
-struct SlistDeleter {
-  void operator()(curl_slist* l) const { curl_slist_free_all(l); }
-};
-
-// "Name: value"; libcurl sends an empty value only in its "Name;" form.
-std::string headerLine(std::string_view name, std::string_view value) {
-  std::string line(name);
-  if (value.empty()) line.push_back(';');
-  else line.append(": ").append(value);
-  return line;
-}
 
 }  // namespace
 
@@ -202,77 +148,23 @@ std::optional<HttpResponse> HttpUtil::DoHttp(std::string_view method, std::strin
   }
   h.set(SystemHeader::X_CA_SIGNATURE, *signature);
 
-  initCurlOnce();
-  std::unique_ptr<CURL, CurlDeleter> curl(curl_easy_init());
-  if (!curl) {
-    engine::log::error("HTTP request not sent: no transfer handle");
-    return std::nullopt;
-  }
-  CURL* c = curl.get();
-  const std::string url = BuildUrl(host, path, querys);
-  curl_easy_setopt(c, CURLOPT_URL, url.c_str());
-  curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
-  // HTTP/1.1 keeps the connection alive by default; the handle closes it when the call ends.
-  curl_easy_setopt(c, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));
-  curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(timeout));
-  curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, static_cast<long>(timeout));
-  curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
-  curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
-  const std::string ca(caFile);
-  if (!ca.empty()) {
-    // Only the configured authority is trusted, not the system folder besides it.
-    curl_easy_setopt(c, CURLOPT_CAINFO, ca.c_str());
-    curl_easy_setopt(c, CURLOPT_CAPATH, nullptr);
-  }
-
-  const std::string methodText(method);
-  std::string body;
-  if (method == HttpMethod::GET) {
-    curl_easy_setopt(c, CURLOPT_HTTPGET, 1L);
-  } else if (method == HttpMethod::HEAD) {
-    curl_easy_setopt(c, CURLOPT_NOBODY, 1L);
-  } else {
-    curl_easy_setopt(c, CURLOPT_CUSTOMREQUEST, methodText.c_str());
-  }
-  if (bodys && !bodys->empty() && method != HttpMethod::GET && method != HttpMethod::HEAD) {
-    body = BuildBody(*bodys);
-    curl_easy_setopt(c, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
-    curl_easy_setopt(c, CURLOPT_POSTFIELDS, body.data());
-  }
-
-  std::unique_ptr<curl_slist, SlistDeleter> list;
-  auto append = [&list](const std::string& line) { list.reset(curl_slist_append(list.release(), line.c_str())); };
-  // Without these libcurl would add "Accept: */*" and, with a body, a form "Content-Type" (either
-  // breaks the signature, which has empty lines for them), and for larger bodies the 100-continue
-  // handshake.
-  if (!h.contains(HttpHeader::HTTP_HEADER_ACCEPT)) append("Accept:");
-  if (!h.contains(HttpHeader::HTTP_HEADER_CONTENT_TYPE)) append("Content-Type:");
-  append("Expect:");
-  for (const auto& [name, value] : h) append(headerLine(name, value));
-  curl_easy_setopt(c, CURLOPT_HTTPHEADER, list.get());
-
-  Transfer transfer;
-  transfer.response.method = methodText;
-  curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, onBody);
-  curl_easy_setopt(c, CURLOPT_WRITEDATA, &transfer);
-  curl_easy_setopt(c, CURLOPT_HEADERFUNCTION, onHeader);
-  curl_easy_setopt(c, CURLOPT_HEADERDATA, &transfer);
-  char errorText[CURL_ERROR_SIZE] = {};
-  curl_easy_setopt(c, CURLOPT_ERRORBUFFER, errorText);
-
-  const CURLcode rc = curl_easy_perform(c);
-  if (rc != CURLE_OK) {
+  HttpRequest request;
+  request.method = std::string(method);
+  request.url = BuildUrl(host, path, querys);
+  request.timeoutMs = timeout;
+  request.caFile = std::string(caFile);
+  request.maxResponseBytes = kMaxBodyBytes;
+  for (const auto& [name, value] : h) request.headers.emplace_back(name, value);
+  if (bodys && !bodys->empty() && method != HttpMethod::GET && method != HttpMethod::HEAD)
+    request.body = BuildBody(*bodys);
+  HttpResult result = HttpClient::perform(request);
+  if (!result.ok()) {
     // The address holds the player's identity number and name, so it stays out of the log.
-    std::string why = transfer.bodyTooLarge ? "reply larger than 1 MiB" : errorText[0] ? errorText : curl_easy_strerror(rc);
-    engine::log::error(std::string("HTTP ") + methodText + " " + std::string(host) + std::string(path) +
-                       " failed: " + why);
+    engine::log::error(std::string("HTTP ") + request.method + " " + std::string(host) + std::string(path) +
+                       " failed: " + result.error);
     return std::nullopt;
   }
-  long status = 0;
-  curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &status);
-  transfer.response.statusCode = status;
-  return std::move(transfer.response);
+  return std::move(result.response);
 }
 
 }  // namespace klotski

@@ -1,7 +1,8 @@
 #pragma once
-// A small blocking HTTP client that signs every request for the API gateway (libcurl).
-// For an "https://" address the server certificate is checked against the trust store (the
-// system's, or the CA file given) and the host name.
+// A small blocking HTTP client that signs every request for the API gateway. It sends through
+// the game's HTTP client (game/util/http_client.hpp): for an "https://" address the server
+// certificate is checked against the trust store (the system's, or the CA file given) and the
+// host name; plain "http://" is sent only to this machine.
 #include <optional>
 #include <string>
 #include <string_view>
@@ -9,15 +10,9 @@
 #include <vector>
 
 #include "game/compliance/dictionary_util.hpp"
+#include "game/util/http_client.hpp"
 
 namespace klotski {
-
-struct HttpResponse {
-  long statusCode = 0;
-  std::string method;                                        // the request's method
-  std::vector<std::pair<std::string, std::string>> headers;  // of the final response, in order
-  std::string body;
-};
 
 class HttpUtil {
  public:

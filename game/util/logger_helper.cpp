@@ -1,6 +1,5 @@
 #include "game/util/logger_helper.hpp"
 
-#include <curl/curl.h>
 #include <cxxabi.h>
 #include <dlfcn.h>
 #include <execinfo.h>
@@ -20,6 +19,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/log.hpp"
+#include "game/util/http_client.hpp"
 #include "game/util/personal_data.hpp"
 
 namespace klotski {
@@ -53,18 +53,13 @@ struct WorkerQueue {
   Clock::time_point drainDeadline = Clock::time_point::max();
 };
 
-void initCurl() {
-  static std::once_flag once;
-  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
-
 struct State {
   State() {
     // What the workers use at exit must outlive this state, so it is set up before this state
     // is complete (things set up later are torn down earlier): the host log's statics, and the
     // HTTP/TLS library, whose own exit clean-up would otherwise run before the last posts.
     engine::LogCapture warm(false);
-    initCurl();
+    HttpClient::initLibrary();
     writer = std::make_shared<klotski::LogWriter>();
   }
   // At exit: no worker may outlive the logger, and every queued line is handed on first.
@@ -301,49 +296,21 @@ State::~State() {
   if (writer) writer->Release();
 }
 
-size_t collectBody(char* data, size_t size, size_t count, void* out) {
-  static_cast<std::string*>(out)->append(data, size * count);
-  return size * count;
-}
-
-int abortAfterDeadline(void* deadline, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
-  return Clock::now() > *static_cast<Clock::time_point*>(deadline) ? 1 : 0;
-}
-
 std::string postForm(const std::string& url, const std::string& data, Clock::time_point deadline) {
-  initCurl();
-  CURL* curl = curl_easy_init();
-  if (!curl) return {};
-  std::string reply;
-  curl_slist* headers = curl_slist_append(nullptr, "Content-Type: application/x-www-form-urlencoded");
-  curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
-  curl_easy_setopt(curl, CURLOPT_POST, 1L);
-  curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
-  curl_easy_setopt(curl, CURLOPT_POSTFIELDS, data.data());
-  curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(data.size()));
-  curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, 600000L);
-  curl_easy_setopt(curl, CURLOPT_FAILONERROR, 1L);  // an error status is a failure, not a reply
-  curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, collectBody);
-  curl_easy_setopt(curl, CURLOPT_WRITEDATA, &reply);
-  if (deadline != Clock::time_point::max()) {
-    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, abortAfterDeadline);
-    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &deadline);
-    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
-  }
-  const CURLcode rc = curl_easy_perform(curl);
-  curl_slist_free_all(headers);
-  curl_easy_cleanup(curl);
-  if (rc != CURLE_OK) return {};
-  return reply;
+  HttpRequest request;
+  request.method = "POST";
+  request.url = url;
+  request.headers = {{"Content-Type", "application/x-www-form-urlencoded"}};
+  request.body = data;
+  request.timeoutMs = 600000;
+  request.deadline = deadline;
+  const HttpResult result = HttpClient::perform(request);
+  // An error status is a failure, not a reply.
+  if (!result.ok() || result.response->statusCode < 200 || result.response->statusCode >= 400) return {};
+  return result.response->body;
 }
 
-std::string escape(const std::string& text) {
-  char* out = curl_easy_escape(nullptr, text.c_str(), static_cast<int>(text.size()));
-  std::string escaped = out ? out : "";
-  curl_free(out);
-  return escaped;
-}
+std::string escape(const std::string& text) { return HttpClient::escape(text); }
 
 void postErrorLine(const std::string& line, Clock::time_point deadline) {
   State& s = state();

@@ -170,8 +170,9 @@ class LoggerHelper {
   // Reads "reportAddress", "userid", "ptid" and "appver" from a JSON file (a missing file, member
   // or empty text leaves the value as it is), then the environment KLOTSKI_LOG_REPORT_ADDRESS,
   // KLOTSKI_LOG_USERID, KLOTSKI_LOG_PTID, KLOTSKI_LOG_APPVER, which win over the file. The
-  // address is the report server's scheme, host and port ("http://10.0.0.5:8080"); reportUrl
-  // becomes the address followed by kReportPath.
+  // address is the report server's scheme, host and port ("https://reports.example:8443"; plain
+  // "http://" only to this machine, as the HTTP client allows); reportUrl becomes the address
+  // followed by kReportPath.
   // StartPostError reads the default file and the environment first.
   static void LoadSettings(const std::string& configFile = "assets/config/logging.json");
 
