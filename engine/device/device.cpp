@@ -82,16 +82,18 @@ void Device::setNetworkReachable(bool reachable) {
   if (settings_) settings_->setInt(kNetworkKey, reachable ? 1 : 0);
 }
 
-std::string Device::deviceIdentifier() {
-  if (settings_ && settings_->hasKey(kDeviceIdKey)) {
-    std::string id = settings_->getString(kDeviceIdKey);
+std::string Device::deviceIdentifier() { return identifierIn(settings_); }
+
+std::string Device::identifierIn(SettingsStore* settings) {
+  if (settings && settings->hasKey(kDeviceIdKey)) {
+    std::string id = settings->getString(kDeviceIdKey);
     if (!id.empty()) return id;
   }
   std::random_device rd;
   static const char* hex = "0123456789abcdef";
   std::string id;
   for (int i = 0; i < 32; ++i) id.push_back(hex[rd() & 15u]);
-  if (settings_) settings_->setString(kDeviceIdKey, id);
+  if (settings) settings->setString(kDeviceIdKey, id);
   return id;
 }
 

@@ -64,6 +64,8 @@ class Device : public SceneSystem {
 
   // 32 hex digits, made once and kept in the settings store.
   std::string deviceIdentifier();
+  // The same identifier for a store without a Device (headless tools and tests).
+  static std::string identifierIn(SettingsStore* settings);
 
   const std::string& userDataDir() const { return userDataDir_; }
   // Empty when no packaged data was found; the problem then says where the game looked.

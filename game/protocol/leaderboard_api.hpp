@@ -142,6 +142,10 @@ struct UpdatePlayerStatisticsRequest {
 };
 ENGINE_JSON_RECORD(UpdatePlayerStatisticsRequest, Statistics)
 
+// Its reply carries nothing.
+struct UpdatePlayerStatisticsResult {};
+inline void jsonFields(engine::JsonIo&, UpdatePlayerStatisticsResult&) {}
+
 struct GetLeaderboardRequest {
   std::string StatisticName;
   std::int32_t StartPosition = 0;

@@ -27,12 +27,17 @@ namespace klotski {
 class GameManager;
 struct PlayScreen;
 struct UiPanels;
+struct LeaderboardScene;
 
 struct GameSceneOptions {
   std::string assetsDir = "assets";  // the packaged data folder (levels/, i18n/, config/, language/)
   bool testMode = false;             // the boosters' test mode (300 hints) and every level open
   // The packs to play; empty: read from <assetsDir>/levels.
   std::vector<GameModeInfor> packs;
+  // The leaderboard service and title; empty: from <assetsDir>/config/leaderboard.json and the
+  // environment.
+  std::string leaderboardEndpoint;
+  std::string leaderboardTitleId;
 };
 
 struct GameScene {
@@ -46,6 +51,8 @@ struct GameScene {
   std::unique_ptr<engine::CurrencyStore> currency;
   // The UI controller and its overlay panels.
   UiPanels* ui = nullptr;
+  // The leaderboard client, its login panel and the board's rows.
+  LeaderboardScene* leaderboard = nullptr;
 
   GameScene();
   ~GameScene();

@@ -14,6 +14,7 @@
 #include "game/scene/block_art.hpp"
 #include "game/scene/game_scene.hpp"
 #include "game/scene/panel_art.hpp"
+#include "game/scene/panel_widgets.hpp"
 #include "game/scene/play_screen.hpp"
 #include "game/ui/alert_tips_script.hpp"
 #include "game/ui/common_message_screen.hpp"
@@ -33,85 +34,11 @@ namespace {
 using engine::Color;
 using engine::GameObject;
 using engine::Vec2;
-
-constexpr Color kWhite{255, 255, 255, 255};
-constexpr Color kPanelWood = Color::rgb(0x6b3f1d);
-constexpr Color kButtonWood = Color::rgb(0x9c5b2a);
-constexpr Color kGreen = Color::rgb(0x2e7d4f);
-constexpr Color kInkText = Color::rgb(0x3b2410);
+using namespace panel_widgets;
 
 struct UiPanelsHolder : engine::Component {
   UiPanels data;
 };
-
-GameObject& box(GameObject& parent, const std::string& name, Vec2 size, Vec2 pos, Vec2 anchor = {0.5f, 0.5f},
-                Vec2 pivot = {0.5f, 0.5f}) {
-  GameObject& o = parent.addChild(name);
-  o.addComponent<engine::RectTransform>().setFixed(anchor, pivot, size, pos);
-  return o;
-}
-
-GameObject& fill(GameObject& parent, const std::string& name) {
-  GameObject& o = parent.addChild(name);
-  o.addComponent<engine::RectTransform>().stretch();
-  return o;
-}
-
-engine::UiText& text(GameObject& parent, const std::string& name, Vec2 size, Vec2 pos, float fontSize, Color color,
-                     const std::string& value, bool wrap = false, engine::TextAlign align = engine::TextAlign::Center) {
-  GameObject& o = box(parent, name, size, pos);
-  auto& t = o.addComponent<engine::UiText>(value, fontSize, color);
-  t.wrap = wrap;
-  t.align = align;
-  return t;
-}
-
-engine::UiImage& image(GameObject& o, engine::PicturePtr picture) {
-  return o.addComponent<engine::UiImage>(kWhite, std::move(picture));
-}
-
-const engine::PicturePtr& cachedButton(Color face) {
-  static std::map<std::uint32_t, engine::PicturePtr> pictures;
-  std::uint32_t key = (std::uint32_t(face.r) << 16) | (std::uint32_t(face.g) << 8) | face.b;
-  engine::PicturePtr& p = pictures[key];
-  if (!p) p = buttonPicture(face);
-  return p;
-}
-
-struct ButtonParts {
-  engine::Button* button = nullptr;
-  engine::UiText* label = nullptr;
-};
-
-// A lacquered wooden button with a paper label (outlined in the button's dark shade).
-ButtonParts woodButton(GameObject& parent, const std::string& name, Vec2 size, Vec2 pos, const std::string& label,
-                       Color face, float fontSize = 50) {
-  GameObject& o = box(parent, name, size, pos);
-  image(o, cachedButton(face));
-  GameObject& t = fill(o, "Text");
-  auto& ut = t.addComponent<engine::UiText>(label, fontSize, palette::kPaper);
-  ut.outline = 1;
-  ut.outlineColor = face.scaled(0.4f);
-  auto& b = o.addComponent<engine::Button>();
-  b.disabledColor = Color{110, 110, 110, 255};
-  return {&b, &ut};
-}
-
-// A dialog: a full-screen dim layer that takes every tap and a wooden panel in the middle.
-GameObject& dialog(GameObject& layer, const std::string& name, Vec2 panelSize, GameObject*& panel,
-                   std::uint8_t dim = 150) {
-  GameObject& root = fill(layer, name);
-  GameObject& backdrop = fill(root, "Backdrop");
-  backdrop.addComponent<engine::UiImage>(Color{0, 0, 0, dim});
-  panel = &box(root, "Panel", panelSize, {0, 0});
-  static const engine::PicturePtr picture = panelPicture(kPanelWood);
-  image(*panel, picture);
-  return root;
-}
-
-void onClick(engine::Button* b, std::function<void()> f) {
-  if (b) b->onClick.add(std::move(f));
-}
 
 // Two buttons side by side, or the first alone in the middle.
 std::function<void(bool)> pairLayout(GameObject* single, GameObject* other, float y, float gap) {

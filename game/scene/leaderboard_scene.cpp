@@ -1,0 +1,131 @@
+#include "game/scene/leaderboard_scene.hpp"
+
+#include <sys/utsname.h>
+
+#include "engine/core/scene.hpp"
+#include "engine/device/device.hpp"
+#include "engine/kit/localization.hpp"
+#include "engine/widgets/rect_transform.hpp"
+#include "game/gameplay/playing_manager.hpp"
+#include "game/online/leader_board_data_source_mgr.hpp"
+#include "game/online/leaderboard_host.hpp"
+#include "game/online/leaderboard_manager.hpp"
+#include "game/online/leaderboard_settings.hpp"
+#include "game/online/play_fab_auth_service.hpp"
+#include "game/online/play_fab_login.hpp"
+#include "game/scene/block_art.hpp"
+#include "game/scene/game_scene.hpp"
+#include "game/scene/panel_art.hpp"
+#include "game/scene/panel_widgets.hpp"
+#include "game/scene/play_screen.hpp"
+#include "game/scene/ui_panels.hpp"
+#include "game/ui/game_manager.hpp"
+#include "game/ui/ui_controller.hpp"
+#include "game/ui/ui_panel.hpp"
+
+namespace klotski {
+namespace {
+
+using namespace panel_widgets;
+
+struct LeaderboardSceneHolder : engine::Component {
+  LeaderboardScene data;
+};
+
+class LeaderboardLoginPanel : public UiPanel {
+ public:
+  LeaderboardLoginPanel() { screenName = "LeaderBoardLogin"; }
+};
+
+void describeDevice(LeaderboardHost& host) {
+  utsname u{};
+  if (uname(&u) == 0) {
+    host.operatingSystem = std::string(u.sysname) + " " + u.release;
+    host.deviceModel = u.machine;
+  }
+}
+
+void buildLoginPanel(LeaderboardScene& lb, engine::Scene& scene, UIController& controller) {
+  engine::Localization& loc = engine::Localization::of(scene);
+  GameObject* layer = scene.findPath("UICanvas/Panels");
+  if (!layer) return;
+  GameObject* p = nullptr;
+  GameObject& root = dialog(*layer, "LeaderBoardLogin", {900, 760}, p);
+  auto& panel = root.addComponent<LeaderboardLoginPanel>();
+  auto& login = root.addComponent<PlayFabLogin>();
+  text(*p, "Title", {800, 100}, {0, 290}, 64, palette::kGold, loc.Get("txtLeaderboardTitle"));
+
+  GameObject& loginPart = fill(*p, "LoginPanel");
+  text(loginPart, "Text", {760, 300}, {0, 60}, 46, palette::kPaper, loc.Get("txtLeaderboardLogin"), true);
+  ButtonParts ok = woodButton(loginPart, "OkButton", {340, 124}, {0, -230}, loc.Get("txtLeaderboardLoginButton"), kGreen);
+  // The name entry and its confirmation come with the display-name panels; until then their
+  // parts say only that the account has no name yet.
+  GameObject& namePart = fill(*p, "InputDisplayNamePanel");
+  text(namePart, "Text", {760, 300}, {0, 40}, 46, palette::kPaper, loc.Get("txtLeaderboardNamePending"), true);
+  GameObject& confirmPart = fill(*p, "ConfirmDisplayNamePanel");
+
+  GameObject& closeObject = box(*p, "CloseButton", {96, 96}, {-28, -28}, {1, 1}, {1, 1});
+  image(closeObject, closeCrossPicture());
+  auto& close = closeObject.addComponent<engine::Button>();
+
+  login.loginPanel = &loginPart;
+  login.inputDisplayNamePanel = &namePart;
+  login.confirmDisplayNamePanel = &confirmPart;
+  login.okButton = &ok.button->gameObject();
+  login.closeButton = &closeObject;
+  login.InfoRequestParams.GetUserAccountInfo = true;
+  login.closePanel = [&panel] { panel.Hide(); };
+  onClick(ok.button, [&login] { login.OnOkButtonPressed(); });
+  onClick(&close, [&login] { login.OnCloseButtonPressed(); });
+  namePart.setActive(false);
+  confirmPart.setActive(false);
+  root.setActive(false);
+
+  controller.leaderBoardLogin = &panel;
+  lb.loginPanel = &panel;
+  lb.login = &login;
+  lb.loginOk = ok.button;
+  lb.loginClose = &close;
+}
+
+}  // namespace
+
+LeaderboardScene& buildLeaderboardScene(GameScene& game) {
+  engine::Scene& scene = *game.scene;
+  engine::GameObject& object = scene.createObject("Leaderboard");
+  LeaderboardScene& lb = object.addComponent<LeaderboardSceneHolder>().data;
+
+  LeaderboardSettings settings = LeaderboardSettings::load(game.options.assetsDir);
+  if (!game.options.leaderboardEndpoint.empty()) settings.endpoint = game.options.leaderboardEndpoint;
+  if (!game.options.leaderboardTitleId.empty()) settings.titleId = game.options.leaderboardTitleId;
+
+  auto& host = object.addComponent<LeaderboardHost>();
+  host.settings = game.settings;
+  engine::Device* device = scene.system<engine::Device>();
+  host.networkReachable = [device] { return !device || device->networkReachable(); };
+  GameManager* gm = game.gameManager.get();
+  host.totalStars = [gm] { return gm ? gm->GetTotalStarEarnAllMode() : 0; };
+  // Until the host bridge reads the platform's ids, the device layer's identifier stands for both.
+  engine::SettingsStore* store = game.settings;
+  host.androidId = [store] { return engine::Device::identifierIn(store); };
+  host.deviceUniqueIdentifier = host.androidId;
+  describeDevice(host);
+  host.api = std::make_unique<PlayFabClientAPI>(
+      PlayFabClientAPI::Options{settings.endpoint, settings.titleId, settings.timeoutSeconds * 1000},
+      scene.mainThreadQueue());
+  host.api->networkReachable = host.networkReachable;
+  lb.host = &host;
+  lb.rows = &object.addComponent<LeaderBoardDataSourceMgr>();
+
+  if (game.ui && game.ui->controller) buildLoginPanel(lb, scene, *game.ui->controller);
+
+  // A win uploads the stars when a display name is stored on the device.
+  if (game.play && game.play->playing) {
+    GameplayHooks& hooks = game.play->playing->hooks;
+    hooks.rememberedDisplayName = [] { return PlayFabAuthServiceForManager::Instance().RememberMeDisplayNameId(); };
+    hooks.uploadScore = [] { LeaderboardManager::getInstance().Authenticate(LeaderboarMode::UPLOAD_SCORE); };
+  }
+  return lb;
+}
+
+}  // namespace klotski
