@@ -364,7 +364,7 @@ int LeaderboardServer::start() {
       options_.threads > 0 ? options_.threads : std::max(8, static_cast<int>(std::thread::hardware_concurrency()));
   s.new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<std::size_t>(threads)); };
   s.set_keep_alive_max_count(1000);
-  s.set_keep_alive_timeout(5);
+  s.set_keep_alive_timeout(options_.keepAliveSeconds);
   s.set_read_timeout(10);
   s.set_write_timeout(10);
   // httplib stops reading a body past this and answers 413, which the error handler fills.

@@ -117,10 +117,11 @@ struct LeaderboardServerOptions {
   int threads = 0;       // request threads; 0: one per core (at least 8)
   std::string certFile;  // both set: HTTPS
   std::string keyFile;
+  int keepAliveSeconds = 5;  // how long an idle connection is kept (and holds its thread)
 };
 
 // The HTTP(S) front of a service. Each connection holds a request thread while it is open (kept
-// alive for up to 5 s between requests).
+// alive for up to keepAliveSeconds between requests; stopping waits for idle connections too).
 class LeaderboardServer {
  public:
   LeaderboardServer(LeaderboardService& service, LeaderboardServerOptions options);

@@ -210,7 +210,9 @@ struct ServiceUnderTest {
       options.wordListFile = std::string(KLOTSKI_SOURCE_DIR) + "/assets/language/essword.dat";
     options.nowMs = [this] { return nowMs.load(); };
     service = std::make_unique<LeaderboardService>(options, *store);
-    server = std::make_unique<LeaderboardServer>(*service, LeaderboardServerOptions{});
+    LeaderboardServerOptions http;
+    http.keepAliveSeconds = 0;  // idle connections would hold the stop for their keep-alive time
+    server = std::make_unique<LeaderboardServer>(*service, http);
     port = server->start();
     if (port <= 0) ADD_FAILURE() << server->error();
   }
