@@ -116,6 +116,16 @@ std::optional<InputScript> InputScript::parse(std::string_view text, std::string
       e.key = it->second;
       at = 3;
       s.events_.push_back(e);
+    } else if (kind == "text") {
+      // The rest of the line after one space, as typed (it may hold spaces; no "#").
+      std::string_view rest = line.substr(static_cast<size_t>(w[1].data() + w[1].size() - line.data()));
+      if (!rest.empty() && (rest.front() == ' ' || rest.front() == '\t')) rest.remove_prefix(1);
+      while (!rest.empty() && rest.back() == '\r') rest.remove_suffix(1);
+      if (rest.empty()) return fail("expected the text to type");
+      e.kind = ScriptEvent::Kind::Text;
+      e.text = std::string(rest);
+      at = w.size();
+      s.events_.push_back(e);
     } else if (kind == "background" || kind == "foreground" || kind == "quit") {
       e.kind = kind == "background" ? ScriptEvent::Kind::Background
                : kind == "foreground" ? ScriptEvent::Kind::Foreground
@@ -157,6 +167,7 @@ void InputScript::play(double t, engine::InputRouter& input, engine::Device* dev
       case ScriptEvent::Kind::Move: input.pointerMove(e.pointer, x, y); break;
       case ScriptEvent::Kind::Up: input.pointerUp(e.pointer, x, y); break;
       case ScriptEvent::Kind::Key: input.key(e.key); break;
+      case ScriptEvent::Kind::Text: input.text(e.text); break;
       case ScriptEvent::Kind::Background:
         if (device) device->moveToBackground();
         break;

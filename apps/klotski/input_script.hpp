@@ -7,6 +7,7 @@
 //   0.70 drag 0 @1.5 1.5 @1.5 0.5 0.4   moves from one point to another over 0.4 s
 //   1.20 up 0 @1.5 0.5
 //   1.50 key back                back, left, right, up, down, enter
+//   1.60 text 张三                types the rest of the line into the focused text field
 //   2.00 background | foreground | quit
 //
 // Times are seconds since the start, events at equal times keep their order. A drag goes down
@@ -30,12 +31,13 @@ struct ScriptPoint {
 };
 
 struct ScriptEvent {
-  enum class Kind { Down, Move, Up, Key, Background, Foreground, Quit };
+  enum class Kind { Down, Move, Up, Key, Text, Background, Foreground, Quit };
   double time = 0;
   Kind kind = Kind::Move;
   int pointer = 0;
   ScriptPoint point;
   engine::Key key = engine::Key::Back;
+  std::string text;  // Text: what is typed
 };
 
 class InputScript {

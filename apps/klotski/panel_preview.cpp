@@ -6,7 +6,9 @@
 
 #include "engine/core/log.hpp"
 #include "engine/kit/localization.hpp"
+#include "game/scene/compliance_panels.hpp"
 #include "game/scene/game_scene.hpp"
+#include "game/ui/ui_panel.hpp"
 #include "game/scene/ui_panels.hpp"
 #include "game/ui/flowing_tips_script.hpp"
 #include "game/ui/introduce_game_screen.hpp"
@@ -66,6 +68,19 @@ const std::vector<std::pair<std::string, Opener>>& openers() {
       {"marquee", [](GameScene&, UiPanels& ui, RewardedAds*) { ui.marquee->gameObject().setActive(true); }},
       {"introduce", [](GameScene&, UiPanels& ui, RewardedAds*) { ui.introduce->Show(); }},
       {"shop", [](GameScene&, UiPanels& ui, RewardedAds*) { ui.shop->Show(); }},
+      {"realname", [](GameScene& g, UiPanels&, RewardedAds*) { g.compliance->realName->Show(); }},
+      {"agetips", [](GameScene& g, UiPanels&, RewardedAds*) { g.compliance->ageTips->Show(); }},
+      {"privacy", [](GameScene& g, UiPanels&, RewardedAds*) { g.compliance->privacy->Show(); }},
+      {"privacy-policy",
+       [](GameScene& g, UiPanels&, RewardedAds*) {
+         g.compliance->privacy->Show();
+         g.compliance->policyView->setActive(true);
+       }},
+      {"service-agreement",
+       [](GameScene& g, UiPanels&, RewardedAds*) {
+         g.compliance->privacy->Show();
+         g.compliance->agreementView->setActive(true);
+       }},
   };
   return all;
 }

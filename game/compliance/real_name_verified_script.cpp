@@ -18,6 +18,8 @@
 #include "game/compliance/count_down_widget.hpp"
 #include "game/compliance/id_code_and_name_verifeid_api.hpp"
 #include "game/compliance/identity_card_validation.hpp"
+#include "game/platform/android_util.hpp"
+#include "game/ui/ui_controller.hpp"
 #include "game/util/time_ctrl.hpp"
 
 namespace klotski {
@@ -97,6 +99,15 @@ std::string RealNameVerifiedScript::usedUpMessage() {
   return "今日 " + std::to_string(MAX_TRYTIME_A_DAY) + " 次实名认证次数已使用完，请明日再试";
 }
 
+bool RealNameVerifiedScript::IsOfferedInSettings() { return AndroidUtil::isNeedNameCodeVerifed() == 1; }
+
+bool RealNameVerifiedScript::OpenScreen() {
+  UIController* ui = UIController::instance;
+  if (!ui || !ui->realNameVerify) return false;
+  if (!ui->realNameVerify->IsShowing()) ui->realNameVerify->Show();
+  return true;
+}
+
 bool RealNameVerifiedScript::IsSussVerifed(const engine::SettingsStore& settings) {
   const std::string text = settings.getString(NameCodeVerifiedTryTimes);
   if (text.empty()) return false;
@@ -166,6 +177,11 @@ void RealNameVerifiedScript::onEnable() {
   if (!networkReachable()) show(kNoNetwork);
   setUpTask_.cancel();
   setUpTask_ = invoke(kSetUpDelay, [this] { reset_ = startRoutine(resetData(false)); });
+}
+
+void RealNameVerifiedScript::onDisable() {
+  // Closed before its set-up ran: the next opening starts its own.
+  setUpTask_.cancel();
 }
 
 bool RealNameVerifiedScript::networkReachable() const {

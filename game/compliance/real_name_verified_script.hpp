@@ -92,6 +92,12 @@ class RealNameVerifiedScript : public engine::Component {
   VerifedNameCodeInfo verifedNameCodeInfo;    // the stored record, loaded on set-up
   std::int64_t dateTimeNow = 0;               // "now" as local ticks, fixed when the record is (re)loaded
 
+  // The settings panel's entry: offered when the host asks for real-name checks
+  // (isNeedNameCodeVerifed 1); opening shows the UI controller's realNameVerify panel through the
+  // screen stack (false when there is none).
+  static bool IsOfferedInSettings();
+  static bool OpenScreen();
+
   // False when the record is absent or empty; otherwise loads it and answers its flag.
   bool isSussVerifed();
   static bool IsSussVerifed(const engine::SettingsStore& settings);
@@ -113,6 +119,7 @@ class RealNameVerifiedScript : public engine::Component {
 
   void awake() override;
   void onEnable() override;
+  void onDisable() override;
 
  private:
   engine::Routine confirmRoutine();

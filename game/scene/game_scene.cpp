@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "game/levels/pack_file.hpp"
+#include "game/scene/compliance_panels.hpp"
 #include "game/scene/leaderboard_scene.hpp"
 #include "game/scene/play_screen.hpp"
 #include "game/scene/ui_panels.hpp"
@@ -31,6 +32,7 @@ std::unique_ptr<GameScene> buildGameScene(engine::Scene& scene, engine::Settings
   game->currency = std::make_unique<engine::CurrencyStore>(settings);
   game->ui = &buildGameUiPanels(*game);
   game->leaderboard = &buildLeaderboardScene(*game);
+  game->compliance = &buildCompliancePanels(*game);
   return game;
 }
 

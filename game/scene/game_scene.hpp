@@ -26,6 +26,7 @@ namespace klotski {
 
 class GameManager;
 struct PlayScreen;
+struct CompliancePanels;
 struct UiPanels;
 struct LeaderboardScene;
 
@@ -53,6 +54,8 @@ struct GameScene {
   UiPanels* ui = nullptr;
   // The leaderboard client, its login panel and the board's rows.
   LeaderboardScene* leaderboard = nullptr;
+  // The real-name verification screen, the age notice and the privacy panel.
+  CompliancePanels* compliance = nullptr;
 
   GameScene();
   ~GameScene();

@@ -1,0 +1,257 @@
+#include "game/scene/compliance_panels.hpp"
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "engine/core/log.hpp"
+#include "engine/kit/localization.hpp"
+#include "engine/render/painter.hpp"
+#include "engine/widgets/canvas.hpp"
+#include "engine/widgets/ui_image.hpp"
+#include "game/compliance/age_tip_scripts.hpp"
+#include "game/compliance/count_down_widget.hpp"
+#include "game/compliance/privacy_scripts.hpp"
+#include "game/compliance/real_name_verified_script.hpp"
+#include "game/platform/android_util.hpp"
+#include "game/scene/block_art.hpp"
+#include "game/scene/game_scene.hpp"
+#include "game/scene/panel_parts.hpp"
+#include "game/scene/ui_panels.hpp"
+#include "game/ui/ui_controller.hpp"
+#include "game/ui/ui_panel.hpp"
+
+namespace klotski {
+namespace {
+
+using engine::Color;
+using engine::GameObject;
+using engine::Vec2;
+
+struct CompliancePanelsHolder : engine::Component {
+  CompliancePanels data;
+};
+
+// A text of assets/compliance/zh/; a missing file is logged and shows nothing.
+std::string complianceText(const std::string& assetsDir, const char* file) {
+  const std::filesystem::path path = std::filesystem::path(assetsDir) / "compliance" / "zh" / file;
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    engine::log::error("compliance text missing: " + path.string());
+    return {};
+  }
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// The age badge: a green plate with "8+".
+engine::PicturePtr ageBadgePicture() {
+  static const engine::PicturePtr p = engine::Picture::make([](engine::Painter& paint, int w, int h) {
+    const float r = float(h) * 0.22f;
+    paint.roundedRect(engine::RectF{0, 0, float(w), float(h)}, r, Color::rgb(0x1f5a38));
+    paint.gradientRect(engine::RectF{5, 5, float(w) - 10, float(h) - 10}, r * 0.8f, Color::rgb(0x3f9a62),
+                       Color::rgb(0x2e7d4f));
+  });
+  return p;
+}
+
+// The countdown's plate: a dark rounded sheet where the confirm button stood.
+engine::PicturePtr countDownPlatePicture() {
+  static const engine::PicturePtr p = engine::Picture::make([](engine::Painter& paint, int w, int h) {
+    paint.roundedRect(engine::RectF{0, 0, float(w), float(h)}, float(h) * 0.3f, Color{30, 16, 6, 120});
+  });
+  return p;
+}
+
+void buildRealName(CompliancePanels& c, GameScene& game, GameObject& layer, engine::Localization& loc) {
+  GameObject* p = nullptr;
+  GameObject& root = parts::dialog(layer, "RealNameVerify", {960, 1280}, p, 200);
+  auto& panel = root.addComponent<UiPanel>();
+  panel.screenName = CompliancePanels::kRealNameVerify;
+  parts::text(*p, "Title", {800, 100}, {0, 545}, 66, palette::kGold, loc.Get("txtRealNameTitle"));
+  auto& intro = parts::text(*p, "Intro", {840, 150}, {0, 410}, 40, palette::kPaper, loc.Get("txtRealNameIntro"), true);
+  intro.vAlign = engine::TextVAlign::Top;
+
+  parts::text(*p, "NameLabel", {200, 110}, {-295, 240}, 46, palette::kPaper, loc.Get("txtRealNameName"), false,
+              engine::TextAlign::Left);
+  c.nameInput = &parts::textField(*p, "NameInput", {580, 110}, {130, 240}, loc.Get("txtRealNameNameHint"));
+  c.nameInput->characterLimit = 20;
+  parts::text(*p, "CodeLabel", {200, 110}, {-295, 100}, 46, palette::kPaper, loc.Get("txtRealNameNumber"), false,
+              engine::TextAlign::Left);
+  c.codeInput = &parts::textField(*p, "CodeInput", {580, 110}, {130, 100}, loc.Get("txtRealNameNumberHint"));
+  c.codeInput->characterLimit = 18;
+
+  c.resultTips = &parts::text(*p, "ResultTips", {840, 230}, {0, -90}, 42, palette::kGold, "", true);
+
+  parts::ButtonParts confirm =
+      parts::woodButton(*p, "ConfirmButton", {440, 130}, {0, -310}, loc.Get("txtRealNameConfirm"), parts::kGreen, 54);
+  c.confirm = confirm.button;
+  GameObject& widget = parts::box(*p, "CountDown", {600, 130}, {0, -310});
+  widget.addComponent<engine::UiImage>(parts::kWhite, countDownPlatePicture());
+  auto& countDown = widget.addComponent<CountDownWidget>();
+  countDown.counterTimer = &widget.addComponent<CountTimer>();
+  countDown.counterTxt = &parts::text(widget, "Label", {580, 120}, {0, 0}, 50, palette::kPaper, "");
+  countDown.confrimBtn = c.confirm;
+  countDown.bindTimer();
+  widget.setActive(false);
+  c.countDown = &countDown;
+
+  parts::ButtonParts exit =
+      parts::woodButton(*p, "ExitButton", {440, 120}, {0, -490}, loc.Get("txtRealNameExit"), parts::kButtonWood);
+  c.exit = exit.button;
+
+  // Added while hidden: the script binds its controls when it first wakes, once they are set.
+  root.setActive(false);
+  auto& script = root.addComponent<RealNameVerifiedScript>();
+  script.nameInput = c.nameInput;
+  script.codeInput = c.codeInput;
+  script.confirmBtn = c.confirm;
+  script.exitBtn = c.exit;
+  script.resultTxtTips = c.resultTips;
+  script.countDownWidget = &countDown;
+  script.services.settings = game.settings;
+  script.services.hideScreen = [&panel] { panel.Hide(); };
+  c.verify = &script;
+  c.realName = &panel;
+}
+
+void buildAgeTips(CompliancePanels& c, GameScene& game, GameObject& layer, engine::Localization& loc) {
+  GameObject* p = nullptr;
+  GameObject& root = parts::dialog(layer, "AgeTipsPanel", {960, 1500}, p);
+  auto& panel = root.addComponent<UiPanel>();
+  panel.screenName = CompliancePanels::kAgeTips;
+  auto& script = root.addComponent<AgeTipPanelScript>();
+  GameObject& badge = parts::box(*p, "Badge", {150, 150}, {-330, 620});
+  badge.addComponent<engine::UiImage>(parts::kWhite, ageBadgePicture());
+  auto& badgeText = parts::fill(badge, "Text").addComponent<engine::UiText>(loc.Get("txtAgeTipBadge"), 70, parts::kWhite);
+  badgeText.outline = 1;
+  badgeText.outlineColor = Color::rgb(0x1f5a38);
+  parts::text(*p, "Title", {560, 110}, {40, 620}, 66, palette::kGold, loc.Get("txtAgeTipTitle"));
+  parts::ScrollingText body = parts::scrollingText(*p, "Text", {860, 1030}, {0, -20},
+                                                   complianceText(game.options.assetsDir, "age_tip.txt"), 40,
+                                                   palette::kPaper);
+  c.ageTipsText = body.scroll;
+  parts::ButtonParts close =
+      parts::woodButton(*p, "CloseButton", {380, 120}, {0, -640}, loc.Get("txtGotIt"), parts::kGreen);
+  close.button->onClick.add([&script, &scene = *game.scene] {
+    if (admitButtonTap(scene, nullptr)) script.onClose();
+  });
+  c.ageTipsClose = close.button;
+  c.ageTips = &panel;
+  root.setActive(false);
+}
+
+// A text view over the privacy panel: a title, the scrolling text and a way back.
+GameObject& textView(GameObject& parent, const char* name, const std::string& title, const std::string& body,
+                     engine::Localization& loc, engine::Button*& close, engine::ScrollRect*& scroll) {
+  GameObject* p = nullptr;
+  GameObject& view = parts::dialog(parent, name, {1000, 1760}, p, 120);
+  parts::text(*p, "Title", {880, 110}, {0, 770}, 62, palette::kGold, title);
+  scroll = parts::scrollingText(*p, "Text", {900, 1400}, {0, 20}, body, 38, palette::kPaper).scroll;
+  parts::ButtonParts back = parts::woodButton(*p, "CloseButton", {360, 120}, {0, -775}, loc.Get("txtBack"),
+                                              parts::kButtonWood);
+  // The close button's containing object is the view itself.
+  back.button->gameObject().setParent(&view);
+  back.button->gameObject().getComponent<engine::RectTransform>()->setAnchoredPosition({0, -775});
+  back.button->gameObject().addComponent<BtnCloseScript>();
+  close = back.button;
+  view.setActive(false);
+  return view;
+}
+
+void buildPrivacy(CompliancePanels& c, GameScene& game, GameObject& layer, engine::Localization& loc) {
+  GameObject* p = nullptr;
+  GameObject& root = parts::dialog(layer, "PrivacyPanel", {960, 960}, p);
+  auto& panel = root.addComponent<UiPanel>();
+  panel.screenName = CompliancePanels::kPrivacy;
+  parts::text(*p, "Title", {860, 110}, {0, 380}, 62, palette::kGold, loc.Get("txtPrivacyTitle"));
+  auto& intro = parts::text(*p, "Intro", {840, 250}, {0, 180}, 42, palette::kPaper, loc.Get("txtPrivacyIntro"), true,
+                            engine::TextAlign::Left);
+  intro.vAlign = engine::TextVAlign::Top;
+
+  parts::ButtonParts agreement = parts::woodButton(*p, "ServiceAgreementButton", {390, 110}, {-215, -65},
+                                                   loc.Get("txtServiceAgreement"), parts::kPanelWood.scaled(1.35f), 44);
+  parts::ButtonParts policy = parts::woodButton(*p, "PrivacyPolicyButton", {390, 110}, {215, -65},
+                                                loc.Get("txtPrivacyPolicy"), parts::kPanelWood.scaled(1.35f), 44);
+  parts::ButtonParts refuse =
+      parts::woodButton(*p, "DisagreeButton", {390, 130}, {-215, -300}, loc.Get("txtDisagree"), parts::kButtonWood, 46);
+  parts::ButtonParts agree =
+      parts::woodButton(*p, "AgreeButton", {390, 130}, {215, -300}, loc.Get("txtAgree"), parts::kGreen, 54);
+  agree.button->gameObject().addComponent<AgreeBtnScript>();
+  refuse.button->gameObject().addComponent<NotAgreeBtnScript>();
+
+  const std::string& assets = game.options.assetsDir;
+  c.policyView = &textView(root, "PrivacyPolicyView", loc.Get("txtPrivacyPolicy"),
+                           complianceText(assets, "privacy_policy.txt"), loc, c.policyClose, c.policyText);
+  c.agreementView = &textView(root, "ServiceAgreementView", loc.Get("txtServiceAgreement"),
+                              complianceText(assets, "service_agreement.txt"), loc, c.agreementClose, c.agreementText);
+  policy.button->gameObject().addComponent<PrivatepolicylBtnScript>().scrollViewPrivatepolicy = c.policyView;
+  agreement.button->gameObject().addComponent<ServiceprotoclBtnScript>().scrollViewServiceprotocol = c.agreementView;
+
+  c.agree = agree.button;
+  c.refuse = refuse.button;
+  c.showPolicy = policy.button;
+  c.showAgreement = agreement.button;
+  c.privacy = &panel;
+  root.setActive(false);
+}
+
+void buildEntries(CompliancePanels& c, GameObject& canvas, GameObject* before, engine::Localization& loc) {
+  GameObject& entries = parts::fill(canvas, "ComplianceEntries");
+  if (before) entries.setSiblingIndex(before->siblingIndex());  // under the panels
+  GameObject& age = parts::box(entries, "AgeTipButton", {104, 104}, {26, -26}, {0, 1}, {0, 1});
+  age.addComponent<engine::UiImage>(parts::kWhite, ageBadgePicture());
+  auto& ageText = parts::fill(age, "Text").addComponent<engine::UiText>(loc.Get("txtAgeTipBadge"), 50, parts::kWhite);
+  ageText.outline = 1;
+  ageText.outlineColor = Color::rgb(0x1f5a38);
+  c.ageTipButton = &age.addComponent<engine::Button>();
+  age.addComponent<AgeTipBtnScript>();
+
+  GameObject& privacy = parts::box(entries, "PrivacyButton", {150, 104}, {140, -26}, {0, 1}, {0, 1});
+  privacy.addComponent<engine::UiImage>(Color{0, 0, 0, 0});
+  auto& link = parts::fill(privacy, "Text").addComponent<engine::UiText>(loc.Get("txtPrivacyEntry"), 34, palette::kPaper);
+  link.align = engine::TextAlign::Left;
+  c.privacyButton = &privacy.addComponent<engine::Button>();
+  privacy.addComponent<ServiceAndPrivacyShowBtnScript>();
+}
+
+}  // namespace
+
+CompliancePanels& buildCompliancePanels(GameScene& game) {
+  engine::Scene& scene = *game.scene;
+  AndroidUtil::LoadHostConfig(game.options.assetsDir);
+  GameObject& holderObject = scene.createObject("CompliancePanels");
+  CompliancePanels& c = holderObject.addComponent<CompliancePanelsHolder>().data;
+  engine::Localization& loc = engine::Localization::of(scene);
+
+  GameObject& canvas = game.ui->canvas->gameObject();
+  GameObject* panels = canvas.findChild("Panels");
+  GameObject& layer = panels ? *panels : canvas;
+  buildRealName(c, game, layer, loc);
+  buildAgeTips(c, game, layer, loc);
+  buildPrivacy(c, game, layer, loc);
+  buildEntries(c, canvas, panels, loc);
+
+  UIController& ui = *game.ui->controller;
+  ui.realNameVerify = c.realName;
+  ui.ageTipsPanel = c.ageTips;
+  ui.privacyPanel = c.privacy;
+  UiPanel* realName = c.realName;
+  UiPanel* ageTips = c.ageTips;
+  UiPanel* privacy = c.privacy;
+  ui.SetBackKeyAction(CompliancePanels::kRealNameVerify, [realName] { realName->Hide(); });
+  ui.SetBackKeyAction(CompliancePanels::kAgeTips, [ageTips] { ageTips->Hide(); });
+  GameObject* views[] = {c.policyView, c.agreementView};
+  ui.SetBackKeyAction(CompliancePanels::kPrivacy, [privacy, views] {
+    for (GameObject* v : views)
+      if (v->activeSelf()) {
+        v->setActive(false);
+        return;
+      }
+    privacy->Hide();
+  });
+  return c;
+}
+
+}  // namespace klotski

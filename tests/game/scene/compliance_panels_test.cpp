@@ -1,0 +1,210 @@
+// The compliance panels in the game's scene, on the virtual clock: the age notice and the privacy
+// panel through their entry buttons, the screen stack and the back key; refusing quits; the
+// host's switches decide which entries are offered; the verification screen opened as the
+// settings would open it, driven to a success.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "game/compliance/count_down_widget.hpp"
+#include "game/compliance/privacy_scripts.hpp"
+#include "game/compliance/real_name_verified_script.hpp"
+#include "game/platform/android_util.hpp"
+#include "game/scene/compliance_panels.hpp"
+#include "game/scene/ui_panels.hpp"
+#include "game/ui/ui_controller.hpp"
+#include "game/ui/ui_panel.hpp"
+#include "game/util/time_ctrl.hpp"
+#include "tests/game/scene/play_fixture.hpp"
+
+namespace klotski {
+namespace {
+
+using testing::boardLevel;
+using testing::kOpenBoard;
+using testing::PlayFixture;
+
+// The host application: its switches, and the calls the game made.
+class FakeHost final : public HostActivity {
+ public:
+  std::map<std::string, int, std::less<>> switches;
+  std::vector<std::string> calls;
+  int callInt(std::string_view method) override {
+    auto it = switches.find(method);
+    return it == switches.end() ? 0 : it->second;
+  }
+  void call(std::string_view method) override { calls.emplace_back(method); }
+};
+
+struct ComplianceFixture : PlayFixture {
+  explicit ComplianceFixture(std::shared_ptr<FakeHost> host = nullptr)
+      : PlayFixture({boardLevel(kOpenBoard, 3)}, {}, [&host](engine::SettingsStore&) {
+          AndroidUtil::SetHostActivity(host);  // before the scene is built: the entries ask at creation
+        }) {
+    c = game->compliance;
+    ui = game->ui->controller;
+    refuse = c->refuse->gameObject().getComponent<NotAgreeBtnScript>();
+    refuse->quitApplication = [this] { ++quits; };
+    clock->frames(1);
+  }
+  ~ComplianceFixture() { AndroidUtil::SetHostActivity(nullptr); }
+  void back() {
+    clock->advance(0.3);
+    input->key(engine::Key::Back);
+    clock->frames(1);
+    clock->advance(0.3);  // the closing animation
+  }
+  bool tap(engine::Button* b) {
+    clock->advance(0.3);
+    const bool tapped = tapControl(*b);
+    clock->advance(0.3);
+    return tapped;
+  }
+  bool onStack(const std::string& name) const {
+    return std::find(ui->screenStack.begin(), ui->screenStack.end(), name) != ui->screenStack.end();
+  }
+
+  CompliancePanels* c = nullptr;
+  UIController* ui = nullptr;
+  NotAgreeBtnScript* refuse = nullptr;
+  int quits = 0;
+};
+
+TEST(CompliancePanels, AgeNoticeOpensFromItsBadgeAndClosesByButtonOrBackKey) {
+  ComplianceFixture fx;
+  ASSERT_TRUE(fx.c->ageTipButton->gameObject().activeInHierarchy()) << "offered by the host configuration";
+  ASSERT_TRUE(fx.tap(fx.c->ageTipButton));
+  EXPECT_TRUE(fx.c->ageTips->IsShowing());
+  EXPECT_EQ(fx.ui->Peek(), CompliancePanels::kAgeTips);
+  fx.back();
+  EXPECT_FALSE(fx.c->ageTips->gameObject().activeSelf());
+  EXPECT_FALSE(fx.onStack(CompliancePanels::kAgeTips));
+
+  ASSERT_TRUE(fx.tap(fx.c->ageTipButton));
+  ASSERT_TRUE(fx.tap(fx.c->ageTipsClose));
+  EXPECT_FALSE(fx.c->ageTips->gameObject().activeSelf());
+  EXPECT_TRUE(fx.ui->screenStack.empty());
+  // The notice's text is there, and longer than its view: it scrolls.
+  EXPECT_GT(fx.c->ageTipsText->contentBounds().h, fx.c->ageTipsText->viewBounds().h);
+}
+
+TEST(CompliancePanels, PrivacyPanelShowsItsTextsAgreeClosesItEachTimeAndRefusingQuits) {
+  ComplianceFixture fx;
+  ASSERT_TRUE(fx.tap(fx.c->privacyButton));
+  ASSERT_TRUE(fx.c->privacy->IsShowing());
+  EXPECT_EQ(fx.ui->Peek(), CompliancePanels::kPrivacy);
+
+  // The policy over the panel; the back key closes the view first, then the panel.
+  ASSERT_TRUE(fx.tap(fx.c->showPolicy));
+  EXPECT_TRUE(fx.c->policyView->activeSelf());
+  EXPECT_GT(fx.c->policyText->contentBounds().h, 2 * fx.c->policyText->viewBounds().h);
+  fx.back();
+  EXPECT_FALSE(fx.c->policyView->activeSelf());
+  EXPECT_TRUE(fx.c->privacy->IsShowing());
+  ASSERT_TRUE(fx.tap(fx.c->showAgreement));
+  EXPECT_TRUE(fx.c->agreementView->activeSelf());
+  ASSERT_TRUE(fx.tap(fx.c->agreementClose));
+  EXPECT_FALSE(fx.c->agreementView->activeSelf());
+  fx.back();
+  EXPECT_FALSE(fx.c->privacy->gameObject().activeSelf());
+
+  // Agreeing stores nothing: the panel closes, and shows again when opened again.
+  const std::size_t keys = fx.store.size();
+  for (int i = 0; i < 2; ++i) {
+    ASSERT_TRUE(fx.tap(fx.c->privacyButton));
+    ASSERT_TRUE(fx.c->privacy->IsShowing()) << i;
+    ASSERT_TRUE(fx.tap(fx.c->agree));
+    EXPECT_FALSE(fx.c->privacy->gameObject().activeSelf()) << i;
+  }
+  EXPECT_EQ(fx.store.size(), keys);
+  EXPECT_EQ(fx.quits, 0);
+
+  ASSERT_TRUE(fx.tap(fx.c->privacyButton));
+  ASSERT_TRUE(fx.tap(fx.c->refuse));
+  EXPECT_EQ(fx.quits, 1);
+}
+
+TEST(CompliancePanels, TheHostsSwitchesDecideTheEntries) {
+  struct Case {
+    int ageTip, inGame, independent;
+    bool ageShown, privacyShown;
+    bool opensPanel, callsHost;
+  };
+  const Case cases[] = {
+      {1, 1, 0, true, true, true, false},
+      {0, 0, 1, false, true, false, true},  // the host's own privacy screen instead of the panel
+      {1, 0, 0, true, false, false, false},
+      {0, 1, 1, false, true, true, false},  // the in-game panel comes first
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(std::to_string(k.ageTip) + std::to_string(k.inGame) + std::to_string(k.independent));
+    auto host = std::make_shared<FakeHost>();
+    host->switches = {{"iSAgeTip", k.ageTip}, {"iSShowPrivacyPolicy", k.inGame},
+                      {"iSShowIndependentPrivacyPolicy", k.independent}};
+    ComplianceFixture fx(host);
+    EXPECT_EQ(fx.c->ageTipButton->gameObject().activeSelf(), k.ageShown);
+    EXPECT_EQ(fx.c->privacyButton->gameObject().activeSelf(), k.privacyShown);
+    if (!k.privacyShown) continue;
+    ASSERT_TRUE(fx.tap(fx.c->privacyButton));
+    EXPECT_EQ(fx.c->privacy->IsShowing(), k.opensPanel);
+    EXPECT_EQ(host->calls, k.callsHost ? std::vector<std::string>{"showIndependentPrivacy"} : std::vector<std::string>{});
+    // Asked again at each tap: the host may change its mind.
+    host->switches["iSShowPrivacyPolicy"] = 0;
+    host->switches["iSShowIndependentPrivacyPolicy"] = 0;
+    if (fx.c->privacy->IsShowing()) {
+      ASSERT_TRUE(fx.tap(fx.c->agree));
+    }
+    ASSERT_TRUE(fx.tap(fx.c->privacyButton));
+    EXPECT_FALSE(fx.c->privacy->IsShowing());
+    EXPECT_LE(host->calls.size(), 1u);
+  }
+}
+
+TEST(CompliancePanels, VerificationScreenOpensAsTheSettingsWouldAndASuccessClosesIt) {
+  auto host = std::make_shared<FakeHost>();
+  host->switches = {{"isNeedNameCodeVerifed", 1}};
+  ComplianceFixture fx(host);
+  TimeCtrl::DisposeClass();
+  EXPECT_TRUE(RealNameVerifiedScript::IsOfferedInSettings());
+  host->switches["isNeedNameCodeVerifed"] = 0;
+  EXPECT_FALSE(RealNameVerifiedScript::IsOfferedInSettings());
+
+  RealNameVerifiedScript& s = *fx.c->verify;
+  s.services.networkTime = SntpOptions{};  // no time server: the device clock, at once
+  int calls = 0;
+  s.services.verify = [&calls](const std::string&, const std::string&) {
+    ++calls;
+    NameCodeResult r;
+    r.result.isok = true;
+    return std::optional<NameCodeResult>(r);
+  };
+  ASSERT_TRUE(RealNameVerifiedScript::OpenScreen());
+  EXPECT_EQ(fx.ui->Peek(), CompliancePanels::kRealNameVerify);
+  ASSERT_TRUE(fx.clock->advanceUntil([&] { return s.recordLoaded(); }, 2));
+  fx.back();
+  EXPECT_FALSE(fx.c->realName->gameObject().activeSelf());
+  EXPECT_FALSE(fx.onStack(CompliancePanels::kRealNameVerify));
+
+  ASSERT_TRUE(RealNameVerifiedScript::OpenScreen());
+  ASSERT_TRUE(fx.clock->advanceUntil([&] { return s.recordLoaded(); }, 2));
+  fx.c->nameInput->setText("张三");
+  fx.c->codeInput->setText("11010519491231002X");
+  ASSERT_TRUE(fx.tap(fx.c->confirm));
+  for (int i = 0; i < 2000 && s.confirming(); ++i) {
+    fx.clock->frames(1);
+    std::this_thread::sleep_for(std::chrono::microseconds(500));
+  }
+  EXPECT_EQ(calls, 1);
+  EXPECT_EQ(engine::Toast::Instance()->text(), RealNameVerifiedScript::kSuccess);
+  fx.clock->advance(0.3);
+  EXPECT_FALSE(fx.c->realName->gameObject().activeSelf());
+  EXPECT_FALSE(fx.onStack(CompliancePanels::kRealNameVerify));
+  EXPECT_TRUE(RealNameVerifiedScript::IsSussVerifed(fx.store));
+  TimeCtrl::DisposeClass();
+}
+
+}  // namespace
+}  // namespace klotski
