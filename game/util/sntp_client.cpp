@@ -229,6 +229,11 @@ std::shared_ptr<const SntpClient::Pending> SntpClient::Start(const SntpOptions& 
   auto pending = std::make_shared<Pending>();
   // A little slack past the worker's own deadline, so its answer normally wins.
   pending->deadline_ = Steady::now() + std::chrono::milliseconds(std::max(0, options.timeoutMs) + 100);
+  if (options.host.empty()) {  // nothing to ask: answered at once, without a worker
+    pending->answer_ = Query(options);
+    pending->answered_.store(true, std::memory_order_release);
+    return pending;
+  }
   std::thread([pending, options] {
     SntpAnswer a = Query(options);
     {
