@@ -16,7 +16,7 @@
 #include "game/platform/android_util.hpp"
 #include "game/scene/block_art.hpp"
 #include "game/scene/game_scene.hpp"
-#include "game/scene/panel_parts.hpp"
+#include "game/scene/panel_widgets.hpp"
 #include "game/scene/ui_panels.hpp"
 #include "game/ui/ui_controller.hpp"
 #include "game/ui/ui_panel.hpp"
@@ -66,39 +66,39 @@ engine::PicturePtr countDownPlatePicture() {
 
 void buildRealName(CompliancePanels& c, GameScene& game, GameObject& layer, engine::Localization& loc) {
   GameObject* p = nullptr;
-  GameObject& root = parts::dialog(layer, "RealNameVerify", {960, 1280}, p, 200);
+  GameObject& root = panel_widgets::dialog(layer, "RealNameVerify", {960, 1280}, p, 200);
   auto& panel = root.addComponent<UiPanel>();
   panel.screenName = CompliancePanels::kRealNameVerify;
-  parts::text(*p, "Title", {800, 100}, {0, 545}, 66, palette::kGold, loc.Get("txtRealNameTitle"));
-  auto& intro = parts::text(*p, "Intro", {840, 150}, {0, 410}, 40, palette::kPaper, loc.Get("txtRealNameIntro"), true);
+  panel_widgets::text(*p, "Title", {800, 100}, {0, 545}, 66, palette::kGold, loc.Get("txtRealNameTitle"));
+  auto& intro = panel_widgets::text(*p, "Intro", {840, 150}, {0, 410}, 40, palette::kPaper, loc.Get("txtRealNameIntro"), true);
   intro.vAlign = engine::TextVAlign::Top;
 
-  parts::text(*p, "NameLabel", {200, 110}, {-295, 240}, 46, palette::kPaper, loc.Get("txtRealNameName"), false,
+  panel_widgets::text(*p, "NameLabel", {200, 110}, {-295, 240}, 46, palette::kPaper, loc.Get("txtRealNameName"), false,
               engine::TextAlign::Left);
-  c.nameInput = &parts::textField(*p, "NameInput", {580, 110}, {130, 240}, loc.Get("txtRealNameNameHint"));
+  c.nameInput = &panel_widgets::textField(*p, "NameInput", {580, 110}, {130, 240}, loc.Get("txtRealNameNameHint"));
   c.nameInput->characterLimit = 20;
-  parts::text(*p, "CodeLabel", {200, 110}, {-295, 100}, 46, palette::kPaper, loc.Get("txtRealNameNumber"), false,
+  panel_widgets::text(*p, "CodeLabel", {200, 110}, {-295, 100}, 46, palette::kPaper, loc.Get("txtRealNameNumber"), false,
               engine::TextAlign::Left);
-  c.codeInput = &parts::textField(*p, "CodeInput", {580, 110}, {130, 100}, loc.Get("txtRealNameNumberHint"));
+  c.codeInput = &panel_widgets::textField(*p, "CodeInput", {580, 110}, {130, 100}, loc.Get("txtRealNameNumberHint"));
   c.codeInput->characterLimit = 18;
 
-  c.resultTips = &parts::text(*p, "ResultTips", {840, 230}, {0, -90}, 42, palette::kGold, "", true);
+  c.resultTips = &panel_widgets::text(*p, "ResultTips", {840, 230}, {0, -90}, 42, palette::kGold, "", true);
 
-  parts::ButtonParts confirm =
-      parts::woodButton(*p, "ConfirmButton", {440, 130}, {0, -310}, loc.Get("txtRealNameConfirm"), parts::kGreen, 54);
+  panel_widgets::ButtonParts confirm =
+      panel_widgets::woodButton(*p, "ConfirmButton", {440, 130}, {0, -310}, loc.Get("txtRealNameConfirm"), panel_widgets::kGreen, 54);
   c.confirm = confirm.button;
-  GameObject& widget = parts::box(*p, "CountDown", {600, 130}, {0, -310});
-  widget.addComponent<engine::UiImage>(parts::kWhite, countDownPlatePicture());
+  GameObject& widget = panel_widgets::box(*p, "CountDown", {600, 130}, {0, -310});
+  widget.addComponent<engine::UiImage>(panel_widgets::kWhite, countDownPlatePicture());
   auto& countDown = widget.addComponent<CountDownWidget>();
   countDown.counterTimer = &widget.addComponent<CountTimer>();
-  countDown.counterTxt = &parts::text(widget, "Label", {580, 120}, {0, 0}, 50, palette::kPaper, "");
+  countDown.counterTxt = &panel_widgets::text(widget, "Label", {580, 120}, {0, 0}, 50, palette::kPaper, "");
   countDown.confrimBtn = c.confirm;
   countDown.bindTimer();
   widget.setActive(false);
   c.countDown = &countDown;
 
-  parts::ButtonParts exit =
-      parts::woodButton(*p, "ExitButton", {440, 120}, {0, -490}, loc.Get("txtRealNameExit"), parts::kButtonWood);
+  panel_widgets::ButtonParts exit =
+      panel_widgets::woodButton(*p, "ExitButton", {440, 120}, {0, -490}, loc.Get("txtRealNameExit"), panel_widgets::kButtonWood);
   c.exit = exit.button;
 
   // Added while hidden: the script binds its controls when it first wakes, once they are set.
@@ -118,22 +118,22 @@ void buildRealName(CompliancePanels& c, GameScene& game, GameObject& layer, engi
 
 void buildAgeTips(CompliancePanels& c, GameScene& game, GameObject& layer, engine::Localization& loc) {
   GameObject* p = nullptr;
-  GameObject& root = parts::dialog(layer, "AgeTipsPanel", {960, 1500}, p);
+  GameObject& root = panel_widgets::dialog(layer, "AgeTipsPanel", {960, 1500}, p);
   auto& panel = root.addComponent<UiPanel>();
   panel.screenName = CompliancePanels::kAgeTips;
   auto& script = root.addComponent<AgeTipPanelScript>();
-  GameObject& badge = parts::box(*p, "Badge", {150, 150}, {-330, 620});
-  badge.addComponent<engine::UiImage>(parts::kWhite, ageBadgePicture());
-  auto& badgeText = parts::fill(badge, "Text").addComponent<engine::UiText>(loc.Get("txtAgeTipBadge"), 70, parts::kWhite);
+  GameObject& badge = panel_widgets::box(*p, "Badge", {150, 150}, {-330, 620});
+  badge.addComponent<engine::UiImage>(panel_widgets::kWhite, ageBadgePicture());
+  auto& badgeText = panel_widgets::fill(badge, "Text").addComponent<engine::UiText>(loc.Get("txtAgeTipBadge"), 70, panel_widgets::kWhite);
   badgeText.outline = 1;
   badgeText.outlineColor = Color::rgb(0x1f5a38);
-  parts::text(*p, "Title", {560, 110}, {40, 620}, 66, palette::kGold, loc.Get("txtAgeTipTitle"));
-  parts::ScrollingText body = parts::scrollingText(*p, "Text", {860, 1030}, {0, -20},
+  panel_widgets::text(*p, "Title", {560, 110}, {40, 620}, 66, palette::kGold, loc.Get("txtAgeTipTitle"));
+  panel_widgets::ScrollingText body = panel_widgets::scrollingText(*p, "Text", {860, 1030}, {0, -20},
                                                    complianceText(game.options.assetsDir, "age_tip.txt"), 40,
                                                    palette::kPaper);
   c.ageTipsText = body.scroll;
-  parts::ButtonParts close =
-      parts::woodButton(*p, "CloseButton", {380, 120}, {0, -640}, loc.Get("txtGotIt"), parts::kGreen);
+  panel_widgets::ButtonParts close =
+      panel_widgets::woodButton(*p, "CloseButton", {380, 120}, {0, -640}, loc.Get("txtGotIt"), panel_widgets::kGreen);
   close.button->onClick.add([&script, &scene = *game.scene] {
     if (admitButtonTap(scene, nullptr)) script.onClose();
   });
@@ -146,11 +146,11 @@ void buildAgeTips(CompliancePanels& c, GameScene& game, GameObject& layer, engin
 GameObject& textView(GameObject& parent, const char* name, const std::string& title, const std::string& body,
                      engine::Localization& loc, engine::Button*& close, engine::ScrollRect*& scroll) {
   GameObject* p = nullptr;
-  GameObject& view = parts::dialog(parent, name, {1000, 1760}, p, 120);
-  parts::text(*p, "Title", {880, 110}, {0, 770}, 62, palette::kGold, title);
-  scroll = parts::scrollingText(*p, "Text", {900, 1400}, {0, 20}, body, 38, palette::kPaper).scroll;
-  parts::ButtonParts back = parts::woodButton(*p, "CloseButton", {360, 120}, {0, -775}, loc.Get("txtBack"),
-                                              parts::kButtonWood);
+  GameObject& view = panel_widgets::dialog(parent, name, {1000, 1760}, p, 120);
+  panel_widgets::text(*p, "Title", {880, 110}, {0, 770}, 62, palette::kGold, title);
+  scroll = panel_widgets::scrollingText(*p, "Text", {900, 1400}, {0, 20}, body, 38, palette::kPaper).scroll;
+  panel_widgets::ButtonParts back = panel_widgets::woodButton(*p, "CloseButton", {360, 120}, {0, -775}, loc.Get("txtBack"),
+                                              panel_widgets::kButtonWood);
   // The close button's containing object is the view itself.
   back.button->gameObject().setParent(&view);
   back.button->gameObject().getComponent<engine::RectTransform>()->setAnchoredPosition({0, -775});
@@ -162,22 +162,22 @@ GameObject& textView(GameObject& parent, const char* name, const std::string& ti
 
 void buildPrivacy(CompliancePanels& c, GameScene& game, GameObject& layer, engine::Localization& loc) {
   GameObject* p = nullptr;
-  GameObject& root = parts::dialog(layer, "PrivacyPanel", {960, 960}, p);
+  GameObject& root = panel_widgets::dialog(layer, "PrivacyPanel", {960, 960}, p);
   auto& panel = root.addComponent<UiPanel>();
   panel.screenName = CompliancePanels::kPrivacy;
-  parts::text(*p, "Title", {860, 110}, {0, 380}, 62, palette::kGold, loc.Get("txtPrivacyTitle"));
-  auto& intro = parts::text(*p, "Intro", {840, 250}, {0, 180}, 42, palette::kPaper, loc.Get("txtPrivacyIntro"), true,
+  panel_widgets::text(*p, "Title", {860, 110}, {0, 380}, 62, palette::kGold, loc.Get("txtPrivacyTitle"));
+  auto& intro = panel_widgets::text(*p, "Intro", {840, 250}, {0, 180}, 42, palette::kPaper, loc.Get("txtPrivacyIntro"), true,
                             engine::TextAlign::Left);
   intro.vAlign = engine::TextVAlign::Top;
 
-  parts::ButtonParts agreement = parts::woodButton(*p, "ServiceAgreementButton", {390, 110}, {-215, -65},
-                                                   loc.Get("txtServiceAgreement"), parts::kPanelWood.scaled(1.35f), 44);
-  parts::ButtonParts policy = parts::woodButton(*p, "PrivacyPolicyButton", {390, 110}, {215, -65},
-                                                loc.Get("txtPrivacyPolicy"), parts::kPanelWood.scaled(1.35f), 44);
-  parts::ButtonParts refuse =
-      parts::woodButton(*p, "DisagreeButton", {390, 130}, {-215, -300}, loc.Get("txtDisagree"), parts::kButtonWood, 46);
-  parts::ButtonParts agree =
-      parts::woodButton(*p, "AgreeButton", {390, 130}, {215, -300}, loc.Get("txtAgree"), parts::kGreen, 54);
+  panel_widgets::ButtonParts agreement = panel_widgets::woodButton(*p, "ServiceAgreementButton", {390, 110}, {-215, -65},
+                                                   loc.Get("txtServiceAgreement"), panel_widgets::kPanelWood.scaled(1.35f), 44);
+  panel_widgets::ButtonParts policy = panel_widgets::woodButton(*p, "PrivacyPolicyButton", {390, 110}, {215, -65},
+                                                loc.Get("txtPrivacyPolicy"), panel_widgets::kPanelWood.scaled(1.35f), 44);
+  panel_widgets::ButtonParts refuse =
+      panel_widgets::woodButton(*p, "DisagreeButton", {390, 130}, {-215, -300}, loc.Get("txtDisagree"), panel_widgets::kButtonWood, 46);
+  panel_widgets::ButtonParts agree =
+      panel_widgets::woodButton(*p, "AgreeButton", {390, 130}, {215, -300}, loc.Get("txtAgree"), panel_widgets::kGreen, 54);
   agree.button->gameObject().addComponent<AgreeBtnScript>();
   refuse.button->gameObject().addComponent<NotAgreeBtnScript>();
 
@@ -198,19 +198,19 @@ void buildPrivacy(CompliancePanels& c, GameScene& game, GameObject& layer, engin
 }
 
 void buildEntries(CompliancePanels& c, GameObject& canvas, GameObject* before, engine::Localization& loc) {
-  GameObject& entries = parts::fill(canvas, "ComplianceEntries");
+  GameObject& entries = panel_widgets::fill(canvas, "ComplianceEntries");
   if (before) entries.setSiblingIndex(before->siblingIndex());  // under the panels
-  GameObject& age = parts::box(entries, "AgeTipButton", {104, 104}, {26, -26}, {0, 1}, {0, 1});
-  age.addComponent<engine::UiImage>(parts::kWhite, ageBadgePicture());
-  auto& ageText = parts::fill(age, "Text").addComponent<engine::UiText>(loc.Get("txtAgeTipBadge"), 50, parts::kWhite);
+  GameObject& age = panel_widgets::box(entries, "AgeTipButton", {104, 104}, {26, -26}, {0, 1}, {0, 1});
+  age.addComponent<engine::UiImage>(panel_widgets::kWhite, ageBadgePicture());
+  auto& ageText = panel_widgets::fill(age, "Text").addComponent<engine::UiText>(loc.Get("txtAgeTipBadge"), 50, panel_widgets::kWhite);
   ageText.outline = 1;
   ageText.outlineColor = Color::rgb(0x1f5a38);
   c.ageTipButton = &age.addComponent<engine::Button>();
   age.addComponent<AgeTipBtnScript>();
 
-  GameObject& privacy = parts::box(entries, "PrivacyButton", {150, 104}, {140, -26}, {0, 1}, {0, 1});
+  GameObject& privacy = panel_widgets::box(entries, "PrivacyButton", {150, 104}, {140, -26}, {0, 1}, {0, 1});
   privacy.addComponent<engine::UiImage>(Color{0, 0, 0, 0});
-  auto& link = parts::fill(privacy, "Text").addComponent<engine::UiText>(loc.Get("txtPrivacyEntry"), 34, palette::kPaper);
+  auto& link = panel_widgets::fill(privacy, "Text").addComponent<engine::UiText>(loc.Get("txtPrivacyEntry"), 34, palette::kPaper);
   link.align = engine::TextAlign::Left;
   c.privacyButton = &privacy.addComponent<engine::Button>();
   privacy.addComponent<ServiceAndPrivacyShowBtnScript>();

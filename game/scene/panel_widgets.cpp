@@ -2,8 +2,12 @@
 
 #include <map>
 
+#include "engine/render/painter.hpp"
+#include "engine/widgets/graphic.hpp"
 #include "engine/widgets/rect_transform.hpp"
+#include "engine/widgets/scroll_bar.hpp"
 #include "game/scene/block_art.hpp"
+#include "game/ui/tip_view.hpp"
 
 namespace klotski::panel_widgets {
 
@@ -69,5 +73,102 @@ void onClick(engine::Button* b, std::function<void()> f) {
   if (b) b->onClick.add(std::move(f));
 }
 
+
+namespace {
+
+// A sheet of paper set into the wood: a dark rim and a light face.
+engine::PicturePtr fieldPicture() {
+  static const engine::PicturePtr p = engine::Picture::make([](engine::Painter& paint, int w, int h) {
+    const float r = float(h) * 0.18f;
+    paint.roundedRect(engine::RectF{0, 0, float(w), float(h)}, r, kPanelWood.scaled(0.55f));
+    paint.gradientRect(engine::RectF{4, 5, float(w) - 8, float(h) - 9}, r * 0.8f, Color::rgb(0xf3ead4),
+                       Color::rgb(0xfbf6ea));
+  });
+  return p;
+}
+
+}  // namespace
+
+engine::InputField& textField(GameObject& parent, const std::string& name, Vec2 size, Vec2 pos,
+                              const std::string& placeholder, float fontSize) {
+  GameObject& o = box(parent, name, size, pos);
+  o.addComponent<engine::UiImage>(kWhite, fieldPicture());
+  auto& f = o.addComponent<engine::InputField>();
+  GameObject& textObject = o.addChild("Text");
+  textObject.addComponent<engine::RectTransform>().stretch(28, 28, 0, 0);
+  f.textComponent = &textObject.addComponent<engine::UiText>("", fontSize, kInkText);
+  f.textComponent->align = engine::TextAlign::Left;
+  GameObject& hintObject = o.addChild("Placeholder");
+  hintObject.addComponent<engine::RectTransform>().stretch(28, 28, 0, 0);
+  f.placeholder = &hintObject.addComponent<engine::UiText>(placeholder, fontSize * 0.9f, Color::rgb(0x9a8b70));
+  f.placeholder->align = engine::TextAlign::Left;
+  f.setText("");
+  return f;
+}
+
+ScrollingText scrollingText(GameObject& parent, const std::string& name, Vec2 size, Vec2 pos, const std::string& text,
+                            float fontSize, Color color) {
+  ScrollingText out;
+  GameObject& view = box(parent, name, size, pos);
+  view.addComponent<engine::UiImage>(Color{0, 0, 0, 60});  // takes the drags
+  view.addComponent<engine::RectMask>();
+  out.view = &view;
+  constexpr float kPadding = 24;
+  constexpr float kGap = 26;  // between paragraphs
+  GameObject& content = view.addChild("Content");
+  auto& contentRt = content.addComponent<engine::RectTransform>();
+  contentRt.setFixed({0.5f, 1}, {0.5f, 1}, {size.x, 0}, {0, 0});
+  out.content = &contentRt;
+
+  std::vector<std::string> paragraphs;
+  std::string current;
+  std::size_t start = 0;
+  while (start <= text.size()) {
+    std::size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    const std::string line = text.substr(start, end - start);
+    if (line.empty() || line == "\r") {
+      if (!current.empty()) paragraphs.push_back(current);
+      current.clear();
+    } else {
+      if (!current.empty()) current += '\n';
+      current += line.back() == '\r' ? line.substr(0, line.size() - 1) : line;
+    }
+    start = end + 1;
+  }
+  if (!current.empty()) paragraphs.push_back(current);
+
+  const float width = size.x - 2 * kPadding;
+  float y = -kPadding;
+  for (std::size_t i = 0; i < paragraphs.size(); ++i) {
+    GameObject& p = box(content, "Paragraph_" + std::to_string(i), {width, 10}, {0, y}, {0.5f, 1}, {0.5f, 1});
+    auto& t = p.addComponent<engine::UiText>(paragraphs[i], fontSize, color);
+    t.wrap = true;
+    t.align = engine::TextAlign::Left;
+    t.vAlign = engine::TextVAlign::Top;
+    // A line's worth spare, so a measure a little short of the drawing never cuts the last line.
+    const float h = measureUiText(t, paragraphs[i], width).y + fontSize * 0.4f;
+    p.getComponent<engine::RectTransform>()->sizeDelta = {width, h};
+    out.paragraphs.push_back(&t);
+    y -= h + kGap;
+  }
+  contentRt.sizeDelta = {size.x, -y - kGap + kPadding};
+  auto& scroll = view.addComponent<engine::ScrollRect>();
+  scroll.content = &contentRt;
+  scroll.horizontal = false;
+  scroll.vertical = true;
+  out.scroll = &scroll;
+
+  GameObject& track = box(view, "ScrollBar", {8, size.y - 16}, {-6, 0}, {1, 0.5f}, {1, 0.5f});
+  track.addComponent<engine::UiImage>(Color{0, 0, 0, 70}).raycastTarget = false;
+  GameObject& thumb = track.addChild("Thumb");
+  auto& thumbRt = thumb.addComponent<engine::RectTransform>();
+  thumb.addComponent<engine::UiImage>(Color{palette::kPaper.r, palette::kPaper.g, palette::kPaper.b, 190}).raycastTarget = false;
+  auto& bar = track.addComponent<engine::ScrollBar>();
+  bar.scroll = &scroll;
+  bar.thumb = &thumbRt;
+  bar.refresh();
+  return out;
+}
 
 }  // namespace klotski::panel_widgets

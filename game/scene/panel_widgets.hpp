@@ -11,12 +11,15 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "engine/core/game_object.hpp"
 #include "engine/render/color.hpp"
 #include "engine/render/picture.hpp"
 #include "engine/widgets/button.hpp"
+#include "engine/widgets/input_field.hpp"
 #include "engine/widgets/rect_transform.hpp"
+#include "engine/widgets/scroll_rect.hpp"
 #include "engine/widgets/ui_image.hpp"
 #include "engine/widgets/ui_text.hpp"
 
@@ -54,5 +57,21 @@ ButtonParts woodButton(GameObject& parent, const std::string& name, Vec2 size, V
 GameObject& dialog(GameObject& layer, const std::string& name, Vec2 panelSize, GameObject*& panel,
                    std::uint8_t dim = 150);
 void onClick(engine::Button* b, std::function<void()> f);
+
+// A single-line text field on a paper inset, with its placeholder.
+engine::InputField& textField(GameObject& parent, const std::string& name, Vec2 size, Vec2 pos,
+                              const std::string& placeholder, float fontSize = 46);
+
+struct ScrollingText {
+  GameObject* view = nullptr;  // the clipped viewport (drag to scroll), with its scroll bar
+  engine::ScrollRect* scroll = nullptr;
+  engine::RectTransform* content = nullptr;
+  std::vector<engine::UiText*> paragraphs;
+};
+// A long text in a clipped, vertically scrolling view: paragraphs (split at blank lines) stacked
+// from the top, each as tall as it wraps to, shown from the top; a thin scroll bar along the
+// view's right edge shows the part in view.
+ScrollingText scrollingText(GameObject& parent, const std::string& name, Vec2 size, Vec2 pos, const std::string& text,
+                            float fontSize, Color color);
 
 }  // namespace klotski::panel_widgets
