@@ -12,7 +12,25 @@ namespace engine {
 
 TextCache::~TextCache() { clear(); }
 
+namespace {
+
+size_t surfaceBytes(const SDL_Surface* s) { return s ? size_t(s->pitch) * size_t(s->h) : 0; }
+
+}  // namespace
+
+void TextCache::addBytes(Entry& e, const SDL_Surface* s) {
+  e.bytes += surfaceBytes(s);
+  bytes_ += surfaceBytes(s);
+}
+
+void TextCache::subtractBytes(Entry& e, const SDL_Surface* s) {
+  const size_t n = std::min(surfaceBytes(s), e.bytes);
+  e.bytes -= n;
+  bytes_ -= std::min(n, bytes_);
+}
+
 void TextCache::release(Entry& e) {
+  bytes_ -= std::min(e.bytes, bytes_);
   if (e.texture) SDL_DestroyTexture(e.texture);
   if (e.white) SDL_FreeSurface(e.white);
   for (auto& [rgb, surface] : e.tinted) SDL_FreeSurface(surface);
@@ -24,6 +42,7 @@ void TextCache::release(Entry& e) {
 void TextCache::clear() {
   for (auto& [key, entry] : entries_) release(entry);
   entries_.clear();
+  bytes_ = 0;
 }
 
 SDL_Surface* TextCache::tinted(Entry& e, uint8_t r, uint8_t g, uint8_t b) {
@@ -43,10 +62,12 @@ SDL_Surface* TextCache::tinted(Entry& e, uint8_t r, uint8_t g, uint8_t b) {
   SDL_SetSurfaceBlendMode(s, SDL_BLENDMODE_BLEND);
   SDL_SetSurfaceRLE(s, 1);
   if (e.tinted.size() >= 4) {  // a text cycling through colours keeps only the latest few
+    subtractBytes(e, e.tinted.front().second);
     SDL_FreeSurface(e.tinted.front().second);
     e.tinted.erase(e.tinted.begin());
   }
   e.tinted.emplace_back(rgb, s);
+  addBytes(e, s);
   return s;
 }
 
@@ -80,8 +101,12 @@ SDL_Surface* TextCache::scaledTint(Entry& e, uint8_t r, uint8_t g, uint8_t b, in
   // A text drawn in several colours or sizes keeps the latest two.
   auto& slot = e.scaled[e.nextScaled];
   e.nextScaled = uint8_t((e.nextScaled + 1) % e.scaled.size());
-  if (slot.second) SDL_FreeSurface(slot.second);
+  if (slot.second) {
+    subtractBytes(e, slot.second);
+    SDL_FreeSurface(slot.second);
+  }
   slot = {key, dst};
+  addBytes(e, dst);
   return dst;
 }
 
@@ -103,6 +128,7 @@ TextCache::Entry& TextCache::get(const TextStyle& style, std::string_view text, 
   }
   Entry e = build(style, std::string(text), wrapWidth, outlinePass);
   e.lastUsed = frame_;
+  bytes_ += e.bytes;
   return entries_.emplace(key_, e).first->second;
 }
 
@@ -131,6 +157,8 @@ TextCache::Entry TextCache::build(const TextStyle& style, const std::string& tex
   e.texture = SDL_CreateTextureFromSurface(renderer_, surface);
   e.width = surface->w;
   e.height = surface->h;
+  if (e.texture) e.bytes += size_t(surface->w) * size_t(surface->h) * 4;
+  if (keepSurfaces_) e.bytes += surfaceBytes(surface);
   if (keepSurfaces_)
     e.white = surface;
   else
@@ -148,17 +176,20 @@ TextSize TextCache::measure(const TextStyle& style, std::string_view text, int w
 
 void TextCache::endFrame() {
   ++frame_;
-  if (entries_.size() <= budget_) return;
-  // Drop the least recently used entries down to three quarters of the budget.
+  if (entries_.size() <= budget_ && bytes_ <= byteBudget_) return;
+  // Drop the least recently used entries down to three quarters of both budgets.
   std::vector<std::pair<uint64_t, const std::string*>> ages;
   ages.reserve(entries_.size());
   for (auto& [key, entry] : entries_) ages.emplace_back(entry.lastUsed, &key);
   std::sort(ages.begin(), ages.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-  size_t drop = entries_.size() - budget_ * 3 / 4;
+  const size_t keepEntries = budget_ * 3 / 4, keepBytes = byteBudget_ / 4 * 3;
   std::vector<std::string> keys;
-  for (size_t i = 0; i < drop && i < ages.size(); ++i) {
+  size_t entries = entries_.size(), bytes = bytes_;
+  for (size_t i = 0; i < ages.size() && (entries > keepEntries || bytes > keepBytes); ++i) {
     if (ages[i].first + 1 >= frame_) break;  // never drop what this frame used
     keys.push_back(*ages[i].second);
+    --entries;
+    bytes -= std::min(bytes, entries_.find(*ages[i].second)->second.bytes);
   }
   for (const auto& k : keys) {
     auto it = entries_.find(k);

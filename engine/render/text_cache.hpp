@@ -1,7 +1,9 @@
 #pragma once
 // Text textures by content: a text drawn again with the same face, size, outline, wrap width and
 // alignment reuses its texture; colour and opacity are applied at draw time, so they never cause
-// a rebuild. Entries unused for a while are dropped when the cache grows past its budget.
+// a rebuild. The least recently used entries are dropped once the cache holds more entries, or
+// more pixel bytes (textures and kept surfaces together), than its budget: a counter that shows a
+// new number every move keeps its memory bounded however long the game runs.
 #include <array>
 #include <cstdint>
 #include <string>
@@ -30,6 +32,7 @@ class TextCache {
     std::vector<std::pair<uint32_t, SDL_Surface*>> tinted;  // by colour: pre-coloured copies
     std::array<std::pair<uint64_t, SDL_Surface*>, 2> scaled{};  // by colour and size: see scaledTint
     uint8_t nextScaled = 0;
+    size_t bytes = 0;  // pixel bytes of the texture and the surfaces above
   };
 
   TextCache(SDL_Renderer* renderer, FontLibrary& fonts) : renderer_(renderer), fonts_(fonts) {}
@@ -56,11 +59,19 @@ class TextCache {
   uint64_t builds() const { return builds_; }
   uint64_t hits() const { return hits_; }
   size_t size() const { return entries_.size(); }
+  // Pixel bytes held by all entries.
+  size_t bytes() const { return bytes_; }
   void setBudget(size_t entries) { budget_ = entries; }
+  void setByteBudget(size_t bytes) { byteBudget_ = bytes; }
+
+  static constexpr size_t kDefaultBudget = 512;
+  static constexpr size_t kDefaultByteBudget = size_t(24) << 20;
 
  private:
   Entry build(const TextStyle& style, const std::string& text, int wrapWidth, bool outlinePass);
-  static void release(Entry& e);
+  void release(Entry& e);
+  void addBytes(Entry& e, const SDL_Surface* s);
+  void subtractBytes(Entry& e, const SDL_Surface* s);
 
   SDL_Renderer* renderer_;
   FontLibrary& fonts_;
@@ -69,7 +80,9 @@ class TextCache {
   uint64_t frame_ = 1;
   uint64_t builds_ = 0;
   uint64_t hits_ = 0;
-  size_t budget_ = 512;
+  size_t budget_ = kDefaultBudget;
+  size_t byteBudget_ = kDefaultByteBudget;
+  size_t bytes_ = 0;
   bool keepSurfaces_ = false;
 };
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <random>
@@ -9,6 +10,7 @@
 #include "engine/core/log.hpp"
 #include "engine/render/headless_renderer.hpp"
 #include "engine/render/painter.hpp"
+#include "engine/render/text_cache.hpp"
 #include "tests/engine/render/headless_env.hpp"
 
 namespace engine {
@@ -103,6 +105,41 @@ TEST_F(RendererTest, TextIsCachedAcrossFramesAndColours) {
   kai.face = FontFace::Kai;
   renderer.drawText(kai, "曹操", RectF{0, 0, 200, 100}, Color::rgb(0xffffff));
   EXPECT_EQ(renderer.stats().textBuilds, 2u);  // another face is another texture
+}
+
+TEST_F(RendererTest, TextCacheStaysWithinItsByteBudget) {
+  TextCache& cache = renderer.textCache();
+  TextStyle style;
+  style.size = 60;
+  // A copy in another colour is held, and counted, too.
+  renderer.beginFrame(Color::rgb(0));
+  renderer.drawText(style, "步数", RectF{0, 0, 200, 100}, Color::rgb(0xffffff));
+  renderer.endFrame();
+  const size_t one = cache.bytes();
+  renderer.beginFrame(Color::rgb(0));
+  renderer.drawText(style, "步数", RectF{0, 0, 200, 100}, Color::rgb(0xff0000));
+  renderer.endFrame();
+  EXPECT_GT(one, size_t(60 * 40 * 4));
+  EXPECT_GT(cache.bytes(), one);
+  // A counter with a new number every frame, as the move count after every move.
+  const size_t budget = 40 * one;
+  cache.setByteBudget(budget);
+  size_t most = 0;
+  for (int n = 1; n <= 400; ++n) {
+    renderer.beginFrame(Color::rgb(0));
+    renderer.drawText(style, std::to_string(n * 7919), RectF{0, 0, 200, 100}, Color::rgb(0xffffff));
+    renderer.endFrame();
+    most = std::max(most, cache.bytes());
+  }
+  EXPECT_LE(most, budget + 4 * one);  // past the budget by at most what one frame drew
+  EXPECT_LT(cache.size(), 100u);
+  EXPECT_GT(cache.size(), 0u);
+  // What the last frame drew is still cached.
+  const uint64_t builds = renderer.stats().textBuilds;
+  renderer.beginFrame(Color::rgb(0));
+  renderer.drawText(style, std::to_string(400 * 7919), RectF{0, 0, 200, 100}, Color::rgb(0xffffff));
+  renderer.endFrame();
+  EXPECT_EQ(renderer.stats().textBuilds, builds);
 }
 
 TEST_F(RendererTest, RenderTargetReadsBackItsOwnPixelsAndLeavesTheCanvas) {
