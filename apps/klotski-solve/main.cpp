@@ -14,7 +14,6 @@
 #include "game/levels/level_text.hpp"
 #include "game/levels/pack_file.hpp"
 #include "game/puzzle/klotski_hints.hpp"
-#include "game/puzzle/klotski_puzzle.hpp"
 #include "game/puzzle/klotski_share.hpp"
 #include "game/puzzle/klotski_solution.hpp"
 
@@ -55,6 +54,21 @@ std::string jsonString(const std::string& text) {
     out += c;
   }
   return out + "\"";
+}
+
+// The board after a step: the block of this letter moved by the step's rows (up) and columns.
+std::string afterStep(const std::string& board, char letter, const klotski::HintInfor& step) {
+  std::string next = board;
+  for (char& c : next) {
+    if (c == letter) c = '@';
+  }
+  for (std::size_t cell = 0; cell < board.size(); ++cell) {
+    if (board[cell] != letter) continue;
+    const int x = static_cast<int>(cell % 4) + step.numberMoveCol;
+    const int y = static_cast<int>(cell / 4) - step.numberMoveRow;
+    if (x >= 0 && x < 4 && y >= 0 && y < 5) next[static_cast<std::size_t>(x + 4 * y)] = letter;
+  }
+  return next;
 }
 
 }  // namespace
@@ -138,8 +152,15 @@ int main(int argc, char** argv) {
       return 2;
     }
   }
+  if (options.board.size() != 20) {
+    return usageError("the board must be 20 characters, one per cell with the top row first, not " +
+                      std::to_string(options.board.size()));
+  }
   if (klotski::klotskiShare::gBlockCheck(options.board).rc != 0) return 2;
   if (options.levelFile.empty()) level = klotski::levelDataOfBoard(options.board, "", 0);
+  // The check above has said what it found; the solver's own check of the same board says it again
+  // at every run, so it goes unheard.
+  engine::log::setStderrEnabled(false);
 
   std::vector<std::int64_t> micros;
   klotski::FindResult result;
@@ -156,13 +177,20 @@ int main(int argc, char** argv) {
   const bool solved = result.boardList.has_value();
   const long moves = solved ? static_cast<long>(result.boardList->size()) - 1 : -1;
   std::vector<klotski::HintInfor> steps;
+  // The start board and the board after each step, in the letters of the steps' blocks (the
+  // solver's own boards name same-shaped blocks as it likes).
   std::vector<std::string> boards;
+  std::vector<char> letters;
   if (solved) {
-    std::vector<char16_t> letters;
-    for (const auto& block : level.blockInfors) letters.push_back(block.charName);
+    boards.push_back(options.board);
+    std::vector<char16_t> names;
+    for (const auto& block : level.blockInfors) names.push_back(block.charName);
     std::string board = options.board;
-    steps = klotski::klotskiHints::stepsOfAnswer(board, *result.boardList, klotski::klotskiHints::formBlockIndexMap(letters));
-    for (std::int64_t key : *result.boardList) boards.push_back(klotski::klotskiPuzzle::key2Board(key));
+    steps = klotski::klotskiHints::stepsOfAnswer(board, *result.boardList, klotski::klotskiHints::formBlockIndexMap(names));
+    for (const klotski::HintInfor& step : steps) {
+      letters.push_back(static_cast<char>(level.blockInfors[static_cast<std::size_t>(step.blockIndex)].charName));
+      boards.push_back(afterStep(boards.back(), letters.back(), step));
+    }
   }
 
   if (options.json) {
@@ -184,23 +212,9 @@ int main(int argc, char** argv) {
               << "micros: " << median << (options.repeat > 1 ? " (median of " + std::to_string(options.repeat) + ")" : "")
               << "\n";
     // Each step with the board after it, in the level's own letters.
-    std::string board = options.board;
     for (std::size_t i = 0; i < steps.size(); ++i) {
-      const char letter =
-          static_cast<char>(level.blockInfors[static_cast<std::size_t>(steps[i].blockIndex)].charName);
-      std::string next = board;
-      for (char& c : next) {
-        if (c == letter) c = '@';
-      }
-      for (std::size_t cell = 0; cell < board.size(); ++cell) {
-        if (board[cell] != letter) continue;
-        const int x = static_cast<int>(cell % 4) + steps[i].numberMoveCol;
-        const int y = static_cast<int>(cell / 4) - steps[i].numberMoveRow;
-        if (x >= 0 && x < 4 && y >= 0 && y < 5) next[static_cast<std::size_t>(x + 4 * y)] = letter;
-      }
-      board = next;
-      std::cout << i + 1 << ": block " << steps[i].blockIndex << " \"" << letter << "\" rows " << steps[i].numberMoveRow
-                << " cols " << steps[i].numberMoveCol << "  " << board << "\n";
+      std::cout << i + 1 << ": block " << steps[i].blockIndex << " \"" << letters[i] << "\" rows "
+                << steps[i].numberMoveRow << " cols " << steps[i].numberMoveCol << "  " << boards[i + 1] << "\n";
     }
   }
   return solved ? 0 : 1;

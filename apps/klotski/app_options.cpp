@@ -2,6 +2,8 @@
 
 #include <charconv>
 
+#include "apps/klotski/printable.hpp"
+
 namespace klotski {
 
 const char* AppOptions::usage() {
@@ -22,6 +24,13 @@ std::optional<AppOptions> AppOptions::parse(const std::vector<std::string>& args
       out = args[++i];
       return true;
     };
+    // A file or folder option: an empty name would silently mean another place.
+    auto path = [&](std::string& out) {
+      if (!value(out)) return false;
+      if (!out.empty()) return true;
+      error = a + " needs a name, not an empty text";
+      return false;
+    };
     if (a == "--headless") {
       o.headless = true;
     } else if (a == "--test-scene") {
@@ -34,16 +43,16 @@ std::optional<AppOptions> AppOptions::parse(const std::vector<std::string>& args
       long long n = -1;
       auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), n);
       if (ec != std::errc() || end != v.data() + v.size() || n < 0) {
-        error = "--frames needs a whole number of frames, not '" + v + "'";
+        error = "--frames needs a whole number of frames, not '" + printable(v) + "'";
         return std::nullopt;
       }
       o.frames = n;
     } else if (a == "--screenshot") {
-      if (!value(o.screenshot)) return std::nullopt;
+      if (!path(o.screenshot)) return std::nullopt;
     } else if (a == "--script") {
-      if (!value(o.script)) return std::nullopt;
+      if (!path(o.script)) return std::nullopt;
     } else if (a == "--data-dir") {
-      if (!value(o.dataDir)) return std::nullopt;
+      if (!path(o.dataDir)) return std::nullopt;
     } else if (a == "--panel") {
       if (!value(o.panel)) return std::nullopt;
     } else if (a == "--language") {
@@ -56,14 +65,18 @@ std::optional<AppOptions> AppOptions::parse(const std::vector<std::string>& args
       int n = 0;
       auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), n);
       if (ec != std::errc() || end != v.data() + v.size() || n < 1) {
-        error = "--level needs a level number from 1, not '" + v + "'";
+        error = "--level needs a level number from 1, not '" + printable(v) + "'";
         return std::nullopt;
       }
       o.level = n;
     } else {
-      error = "unknown argument '" + a + "'";
+      error = "unknown argument '" + printable(a) + "'";
       return std::nullopt;
     }
+  }
+  if (o.frames == 0 && !o.screenshot.empty()) {
+    error = "--frames 0 draws no frame, so --screenshot would have no picture to write (give 1 or more frames)";
+    return std::nullopt;
   }
   return o;
 }

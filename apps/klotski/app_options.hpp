@@ -8,8 +8,8 @@ namespace klotski {
 
 struct AppOptions {
   bool headless = false;       // --headless: no window (also chosen when there is no display)
-  long long frames = -1;       // --frames N: run N frames and exit (-1: until quit)
-  std::string screenshot;      // --screenshot PATH: the last frame as PNG
+  long long frames = -1;       // --frames N: run N frames and exit (-1: until quit; 0: start and stop)
+  std::string screenshot;      // --screenshot PATH: the last frame as PNG (also when quit ends the run)
   std::string script;          // --script FILE: timed pointer and key events
   std::string dataDir;         // --data-dir DIR: user data (settings, logs)
   std::string language;        // --language TAG: instead of the system's (e.g. zh-CN)

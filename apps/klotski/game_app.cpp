@@ -53,7 +53,14 @@ GameApp::GameApp(AppOptions options) : options_(std::move(options)) {
   auto& device = scene_->addSystem<engine::Device>(
       *scene_, nullptr,
       engine::Device::Options{.dataDir = options_.dataDir, .assetsDir = {}, .language = options_.language});
-  settings_ = std::make_unique<engine::SqliteSettingsStore>(std::filesystem::path(device.userDataDir()) / "settings.db");
+  if (device.userDataProblem().empty()) {
+    settings_ = std::make_unique<engine::SqliteSettingsStore>(std::filesystem::path(device.userDataDir()) / "settings.db");
+  } else {
+    // Said once; the game runs on from memory.
+    engine::log::error("klotski: the data folder " + device.userDataDir() + " cannot be used (" +
+                       device.userDataProblem() + "): settings and progress will not be kept after this run");
+    settings_ = std::make_unique<engine::MemorySettingsStore>();
+  }
   device.setSettings(settings_.get());
   scene_->setTargetFrameRate(60);
   device_ = &device;
@@ -101,6 +108,7 @@ int GameApp::run() {
   Uint64 last = SDL_GetPerformanceCounter();
   double scriptTime = 0;
   bool pausedCapture = false;
+  bool ranAll = false;  // the run reached its last frame
   for (long long f = 0; options_.frames < 0 || f < options_.frames; ++f) {
     pollEvents();
     if (device_->quitRequested()) break;
@@ -118,6 +126,7 @@ int GameApp::run() {
     if (device_->quitRequested()) break;
     scriptTime += dt;
     bool lastFrame = options_.frames >= 0 && f + 1 == options_.frames;
+    ranAll = lastFrame;
     if (device_->paused()) {
       // A game in the background does not run, as on a phone; the canvas keeps its last frame.
       if (lastFrame && !options_.screenshot.empty()) pausedCapture = renderer_->capture(options_.screenshot);
@@ -128,9 +137,10 @@ int GameApp::run() {
   }
   int code = 0;
   if (!options_.screenshot.empty()) {
-    if (options_.frames < 0 || options_.frames == 0) {
-      code = renderer_->capture(options_.screenshot) ? 0 : 1;  // the frame on screen when the loop ended
-    } else if (!render_->lastCaptureOk() && !pausedCapture) {
+    bool written = render_->lastCaptureOk() || pausedCapture;
+    // Ended before the last frame (quit, window closed) or with no frame count: the frame on screen.
+    if (!ranAll) written = renderer_->capture(options_.screenshot);
+    if (!written) {
       engine::log::error("klotski: the screenshot was not written to " + options_.screenshot);
       code = 1;
     }

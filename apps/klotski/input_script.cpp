@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
+#include "apps/klotski/printable.hpp"
 #include "engine/device/device.hpp"
 #include "engine/render/camera.hpp"
 
@@ -48,8 +50,9 @@ std::optional<InputScript> InputScript::parse(std::string_view text, std::string
     if (size_t hash = line.find('#'); hash != std::string_view::npos) line = line.substr(0, hash);
     auto w = words(line);
     if (w.empty()) continue;
+    // Words of the line are shown with unprintable bytes escaped.
     auto fail = [&](const std::string& why) {
-      error = "script line " + std::to_string(lineNo) + ": " + why;
+      error = "script line " + std::to_string(lineNo) + ": " + printable(why);
       return std::nullopt;
     };
     double t = 0;
@@ -143,15 +146,20 @@ std::optional<InputScript> InputScript::parse(std::string_view text, std::string
 }
 
 std::optional<InputScript> InputScript::load(const std::string& path, std::string& error) {
+  std::error_code ec;
+  if (std::filesystem::is_directory(path, ec)) {
+    error = "the script " + printable(path) + " is a folder, not a file";
+    return std::nullopt;
+  }
   std::ifstream in(path, std::ios::binary);
   if (!in) {
-    error = "cannot read the script " + path;
+    error = "cannot read the script " + printable(path) + (std::filesystem::exists(path, ec) ? "" : ": no such file");
     return std::nullopt;
   }
   std::ostringstream text;
   text << in.rdbuf();
   auto s = parse(text.str(), error);
-  if (!s) error = path + ": " + error;
+  if (!s) error = printable(path) + ": " + error;
   return s;
 }
 

@@ -7,13 +7,16 @@
 #include <vector>
 
 #include "apps/klotski/game_app.hpp"
+#include "apps/klotski/level_choice.hpp"
 #include "apps/klotski/panel_preview.hpp"
+#include "apps/klotski/printable.hpp"
 #include "apps/klotski/test_scene.hpp"
 #include "engine/core/log.hpp"
 #include "engine/kit/gallery.hpp"
 #include "game/levels/game_mode_id.hpp"
 #include "game/scene/game_scene.hpp"
 #include "game/scene/play_screen.hpp"
+#include "game/ui/game_manager.hpp"
 #include "game/util/file_util_new.hpp"
 
 int main(int argc, char** argv) {
@@ -50,7 +53,8 @@ int main(int argc, char** argv) {
   }
   auto pack = klotski::gameModeFromName(options->pack);
   if (!pack) {
-    std::fprintf(stderr, "klotski: no pack '%s'\n%s", options->pack.c_str(), klotski::AppOptions::usage());
+    std::fprintf(stderr, "klotski: no pack '%s'; the packs are %s\n", klotski::printable(options->pack).c_str(),
+                 klotski::packIdList().c_str());
     return 2;
   }
   // Declared before the app so that they outlive the scene, which refers to them to the end.
@@ -70,6 +74,10 @@ int main(int argc, char** argv) {
   sceneOptions.assetsDir = ctx.device.packagedDataDir();
   game = klotski::buildGameScene(ctx.scene, ctx.settings, sceneOptions);
   klotski::PlayScreen& screen = *game->play;
+  if (std::string problem = klotski::levelChoiceProblem(*game->gameManager, *pack, options->level); !problem.empty()) {
+    std::fprintf(stderr, "klotski: %s\n", problem.c_str());
+    return 2;
+  }
   if (!klotski::openLevel(screen, *pack, options->level)) {
     std::fprintf(stderr, "klotski: level %d of pack %s cannot be opened (see the log)\n", options->level,
                  options->pack.c_str());

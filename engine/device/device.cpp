@@ -1,6 +1,7 @@
 #include "engine/device/device.hpp"
 
 #include <SDL.h>
+#include <unistd.h>
 
 #include <cctype>
 #include <cstdlib>
@@ -15,7 +16,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string findUserDataDir(const std::string& given) {
+// The user data folder (made when missing); `problem` says why it cannot be used, if it cannot.
+std::string findUserDataDir(const std::string& given, std::string& problem) {
   fs::path dir;
   if (!given.empty()) {
     dir = given;
@@ -28,7 +30,13 @@ std::string findUserDataDir(const std::string& given) {
   }
   std::error_code ec;
   fs::create_directories(dir, ec);
-  if (ec) log::error("device: cannot create the data folder " + dir.string() + ": " + ec.message());
+  if (ec) {
+    problem = ec.message();
+  } else if (!fs::is_directory(dir, ec)) {
+    problem = "not a folder";
+  } else if (::access(dir.c_str(), W_OK | X_OK) != 0) {
+    problem = "not writable";
+  }
   return dir.string();
 }
 
@@ -51,7 +59,7 @@ Device::Device(Scene& scene, SettingsStore* settings, Options options)
     : scene_(scene),
       settings_(settings),
       language_(findLanguage(options.language)),
-      userDataDir_(findUserDataDir(options.dataDir)),
+      userDataDir_(findUserDataDir(options.dataDir, userDataProblem_)),
       screenWidth_(options.screenWidth > 0 ? options.screenWidth : 1080),
       screenHeight_(options.screenHeight > 0 ? options.screenHeight : 1920) {
   PackagedDataLookup found = findPackagedData(options.assetsDir);

@@ -68,6 +68,8 @@ class Device : public SceneSystem {
   static std::string identifierIn(SettingsStore* settings);
 
   const std::string& userDataDir() const { return userDataDir_; }
+  // Why the user data folder cannot be made or written (empty: it can); the program says so once.
+  const std::string& userDataProblem() const { return userDataProblem_; }
   // Empty when no packaged data was found; the problem then says where the game looked.
   const std::string& packagedDataDir() const { return assetsDir_; }
   const std::string& packagedDataProblem() const { return assetsProblem_; }
@@ -90,6 +92,7 @@ class Device : public SceneSystem {
   SettingsStore* settings_;
   SDL_Window* window_ = nullptr;
   std::string language_;
+  std::string userDataProblem_;
   std::string userDataDir_;
   std::string assetsDir_;
   std::string assetsProblem_;

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "engine/render/image.hpp"
 
@@ -26,8 +27,10 @@ class GameProgramTest : public ::testing::Test {
   }
 
   // Exit code of the program with these arguments; its stderr goes to dir/stderr.txt.
-  int run(const std::string& args) {
-    std::string cmd = std::string("env -u DISPLAY -u WAYLAND_DISPLAY ") + KLOTSKI_APP_PATH + " --data-dir " +
+  int run(const std::string& args) { return runWith("", args); }
+  // The same with more environment settings ("NAME=value ...").
+  int runWith(const std::string& environment, const std::string& args) {
+    std::string cmd = "env -u DISPLAY -u WAYLAND_DISPLAY " + environment + " " + KLOTSKI_APP_PATH + " --data-dir " +
                       (dir / "data").string() + " " + args + " 2>" + (dir / "stderr.txt").string();
     int status = std::system(cmd.c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -103,14 +106,65 @@ TEST_F(GameProgramTest, GameInTheBackgroundDoesNotRun) {
   EXPECT_TRUE(isSoldier(at(img, 1.25f, 0.25f)));
 }
 
-TEST_F(GameProgramTest, BadArgumentsAndScriptsFailClearly) {
-  EXPECT_EQ(run("--frames many"), 2);
-  EXPECT_NE(stderrText().find("whole number"), std::string::npos);
-  fs::path script = dir / "bad.txt";
-  std::ofstream(script) << "0.1 down 0 1 2\n0.2 wiggle\n";
-  EXPECT_EQ(run("--test-scene --headless --frames 5 --script " + script.string()), 1);
-  EXPECT_NE(stderrText().find("line 2: unknown event"), std::string::npos) << stderrText();
-  EXPECT_EQ(run("--test-scene --headless --frames 3 --screenshot /nonexistent-dir/out.png"), 1);
+TEST_F(GameProgramTest, QuitWithAScreenshotWritesTheLastFrame) {
+  // The built-in drag is done by 1.0 s; the script quits at 1.3 s, long before frame 600.
+  fs::path script = dir / "quit.txt";
+  std::ofstream(script) << "0.3 drag 0 @1.5 1.5 @1.5 0.5 0.5\n1.0 up 0 @1.5 0.5\n1.3 quit\n";
+  fs::path png = dir / "out.png";
+  ASSERT_EQ(run("--test-scene --headless --frames 600 --script " + script.string() + " --screenshot " + png.string()),
+            0)
+      << stderrText();
+  engine::Image img = engine::Image::loadPng(png.string());
+  ASSERT_FALSE(img.empty());
+  EXPECT_TRUE(isSoldier(at(img, 1.25f, 0.25f)));
+  EXPECT_TRUE(isFloor(at(img, 1.5f, 1.5f)));
+}
+
+TEST_F(GameProgramTest, BadArgumentsAndFilesAreNamedClearly) {
+  fs::create_directories(dir / "scripts");
+  std::ofstream(dir / "bad.txt") << "0.1 down 0 1 2\n0.2 wig\x01\x1bgle\xff\n";
+  std::ofstream(dir / "plain-file") << "not a folder\n";
+  // A copy of the packaged data with the first CLASSIC level file gone.
+  const fs::path assets = dir / "assets";
+  fs::copy(fs::path(KLOTSKI_SOURCE_DIR) / "assets", assets, fs::copy_options::recursive);
+  fs::remove(assets / "levels" / "CLASSIC" / "001.json");
+  const std::string d = dir.string();
+  struct Case {
+    std::string args;
+    int code;
+    std::vector<std::string> says;  // parts of the messages
+    std::vector<std::string> not_;  // must not appear
+    std::string environment = {};
+  };
+  const Case cases[] = {
+      {"--frames many", 2, {"whole number"}, {}},
+      {"--test-scene --headless --frames 3 --script " + d + "/scripts", 1, {"is a folder, not a file"}, {}},
+      {"--test-scene --headless --frames 3 --script " + d + "/none.txt", 1, {"no such file"}, {}},
+      {"--test-scene --headless --frames 5 --script " + d + "/bad.txt", 1,
+       {"line 2: unknown event 'wig\\x01\\x1bgle\\xff'"}, {"\x01", "\x1b", "\xff"}},
+      {"--headless --frames 0 --screenshot " + d + "/never.png", 2, {"--frames 0 draws no frame"}, {}},
+      {"--test-scene --headless --frames 3 --screenshot /nonexistent-dir/out.png", 1, {"was not written"}, {}},
+      {"--headless --frames 3 --data-dir ''", 2, {"--data-dir needs a name"}, {}},
+      {"--test-scene --headless --frames 30 --data-dir " + d + "/plain-file/data", 0,
+       {"cannot be used", "will not be kept"}, {"settings store"}},
+      {"--headless --frames 3 --pack NOPE", 2, {"no pack 'NOPE'", "CLASSIC", "LEVEL_7"}, {}},
+      {"--headless --frames 3 --level 100000", 2, {"has levels 1 to ", "not 100000"}, {}},
+      {"--headless --frames 3", 2, {"level 1 of pack CLASSIC cannot be played", "is missing"}, {"JSON"},
+       "KLOTSKI_ASSETS=" + assets.string()},
+  };
+  for (const Case& c : cases) {
+    int code = runWith(c.environment, c.args);
+    const std::string err = stderrText();
+    EXPECT_EQ(code, c.code) << c.args << "\n" << err;
+    for (const std::string& part : c.says) EXPECT_NE(err.find(part), std::string::npos) << c.args << ": " << part << "\n" << err;
+    for (const std::string& part : c.not_) EXPECT_EQ(err.find(part), std::string::npos) << c.args << ": " << part << "\n" << err;
+    if (c.args.find("plain-file") != std::string::npos) {
+      // Said once, not once per setting.
+      std::size_t first = err.find("cannot be used");
+      EXPECT_EQ(err.find("cannot be used", first + 1), std::string::npos) << err;
+    }
+  }
+  EXPECT_FALSE(fs::exists(dir / "never.png"));
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include "apps/klotski/app_options.hpp"
 #include "apps/klotski/input_script.hpp"
+#include "apps/klotski/printable.hpp"
 
 namespace klotski {
 namespace {
@@ -102,11 +103,25 @@ TEST(AppOptionsTest, ParsesTheCommandLine) {
     std::vector<std::string> args;
     const char* message;
   } bad[] = {{{"--frames", "ten"}, "whole number"}, {{"--frames", "-3"}, "whole number"},
-             {{"--frames"}, "needs a value"},     {{"--fullscreen"}, "unknown argument"}};
+             {{"--frames"}, "needs a value"},     {{"--fullscreen"}, "unknown argument"},
+             {{"--data-dir", ""}, "needs a name"}, {{"--frames", "0", "--screenshot", "a.png"}, "draws no frame"}};
   for (const auto& b : bad) {
     EXPECT_FALSE(AppOptions::parse(b.args, error));
     EXPECT_NE(error.find(b.message), std::string::npos) << error;
   }
+}
+
+TEST(Printable, EscapesWhatATerminalWouldNotShowAndKeepsUtf8) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"drag", "drag"},
+      {"跳 jump", "跳 jump"},                      // well-formed UTF-8 stays
+      {"a\x01" "b\x1b[2Jc\x7f", "a\\x01b\\x1b[2Jc\\x7f"},  // control bytes and DEL
+      {"\xff\xfe", "\\xff\\xfe"},                // not UTF-8
+      {"\xc0\xaf", "\\xc0\\xaf"},                // an overlong "/"
+      {"\xe8\xb7", "\\xe8\\xb7"},                // a character cut short
+      {"\xed\xa0\x80", "\\xed\\xa0\\x80"},        // a surrogate
+  };
+  for (const auto& [in, out] : cases) EXPECT_EQ(printable(in), out);
 }
 
 }  // namespace
