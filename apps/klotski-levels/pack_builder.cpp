@@ -30,14 +30,15 @@ struct PackPlan {
   int minHi;
 };
 
-// Catalogue order: packs by rising difficulty (the traditional layouts average about 67 moves),
-// the mixed pack last.
+// Catalogue order: the traditional layouts first, where a new player starts (open from the
+// start, as is the first generated pack, the easy way in); then the generated packs by rising
+// difficulty; the mixed pack last.
 const std::array<PackPlan, 9> kPlans = {{
+    {GAME_MODE_ID::CLASSIC, 0xD9B382, 0x8B5A2B, 0, 0, 0},
     {GAME_MODE_ID::LEVEL_1, 0x7FC97F, 0x3E8E41, 40, 3, 22},
     {GAME_MODE_ID::LEVEL_2, 0x8EC5E8, 0x3A7CA5, 40, 20, 40},
     {GAME_MODE_ID::LEVEL_3, 0xF4D06F, 0xC9952B, 45, 35, 55},
     {GAME_MODE_ID::LEVEL_4, 0xF2A65A, 0xC0612B, 45, 50, 70},
-    {GAME_MODE_ID::CLASSIC, 0xD9B382, 0x8B5A2B, 0, 0, 0},
     {GAME_MODE_ID::LEVEL_5, 0xE57373, 0xA23B3B, 50, 65, 85},
     {GAME_MODE_ID::LEVEL_6, 0xB39DDB, 0x6A4FA3, 50, 80, 100},
     {GAME_MODE_ID::LEVEL_7, 0x90A4AE, 0x37474F, 50, 95, 138},
@@ -294,8 +295,8 @@ int buildPacks(const BuildOptions& options, const MinimumSolver& solve, std::ost
   if (failures) return 1;
 
   PackFile file;
-  int request = 0;
   int starsBefore = 0;
+  int generatedStarsBefore = 0;  // full stars of the generated packs walked so far
   for (const PackPlan& plan : kPlans) {
     std::vector<Pick>& list = picks[plan.id];
     std::stable_sort(list.begin(), list.end(), [](const Pick& a, const Pick& b) { return a.mini < b.mini; });
@@ -321,10 +322,12 @@ int buildPacks(const BuildOptions& options, const MinimumSolver& solve, std::ost
       pack.levels.push_back(name);
       pack.GAME_MODE_STAR += fullStars(list[i].mini);
     }
-    // A pack opens once the player holds half the full stars of all packs before it.
-    pack.starRequest = request;
+    // A pack opens once the player holds half the full stars of the generated packs before it.
+    // The traditional layouts' stars count in the player's total, so playing them only opens
+    // packs sooner, and a player who never plays them can still open every pack.
+    pack.starRequest = plan.id == GAME_MODE_ID::CLASSIC ? 0 : generatedStarsBefore / 2;
     starsBefore += pack.GAME_MODE_STAR;
-    request = starsBefore / 2;
+    if (plan.id != GAME_MODE_ID::CLASSIC) generatedStarsBefore += pack.GAME_MODE_STAR;
     log << pack.idGameMode << ": " << list.size() << " levels, minimum " << (list.empty() ? 0 : list.front().mini)
         << ".." << (list.empty() ? 0 : list.back().mini) << ", " << pack.GAME_MODE_STAR << " stars, opens at "
         << pack.starRequest << "\n";
