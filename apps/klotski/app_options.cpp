@@ -59,6 +59,7 @@ std::optional<AppOptions> AppOptions::parse(const std::vector<std::string>& args
       if (!value(o.language)) return std::nullopt;
     } else if (a == "--pack") {
       if (!value(o.pack)) return std::nullopt;
+      o.openLevel = true;
     } else if (a == "--level") {
       std::string v;
       if (!value(v)) return std::nullopt;
@@ -69,6 +70,7 @@ std::optional<AppOptions> AppOptions::parse(const std::vector<std::string>& args
         return std::nullopt;
       }
       o.level = n;
+      o.openLevel = true;
     } else {
       error = "unknown argument '" + printable(a) + "'";
       return std::nullopt;

@@ -13,8 +13,11 @@ struct AppOptions {
   std::string script;          // --script FILE: timed pointer and key events
   std::string dataDir;         // --data-dir DIR: user data (settings, logs)
   std::string language;        // --language TAG: instead of the system's (e.g. zh-CN)
-  std::string pack = "CLASSIC";  // --pack ID: the pack of the level to open
-  int level = 1;               // --level N: its number within the pack
+  // --pack ID, --level N: open that level at once (as a tap on its card) instead of the main
+  // screen; either alone means CLASSIC or level 1.
+  std::string pack = "CLASSIC";
+  int level = 1;
+  bool openLevel = false;      // --pack or --level was given
   bool testScene = false;      // --test-scene: the engine's test scene instead of the game
   std::string panel;           // --panel NAME: opens an overlay panel over the game (screenshots)
   bool help = false;

@@ -1,6 +1,5 @@
-// The game program. Until the level screens exist it opens one level (--pack, --level; the first
-// CLASSIC level by default) straight onto the play screen; the result popup's next control goes
-// on through the pack.
+// The game program. It opens on the main screen; --pack and --level open a level at once, as a
+// tap on its card would (the back key then leads to its pack's level pages).
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -15,7 +14,7 @@
 #include "engine/kit/gallery.hpp"
 #include "game/levels/game_mode_id.hpp"
 #include "game/scene/game_scene.hpp"
-#include "game/scene/play_screen.hpp"
+#include "game/scene/game_screens.hpp"
 #include "game/ui/game_manager.hpp"
 #include "game/util/file_util_new.hpp"
 
@@ -73,12 +72,13 @@ int main(int argc, char** argv) {
   klotski::GameSceneOptions sceneOptions;
   sceneOptions.assetsDir = ctx.device.packagedDataDir();
   game = klotski::buildGameScene(ctx.scene, ctx.settings, sceneOptions);
-  klotski::PlayScreen& screen = *game->play;
-  if (std::string problem = klotski::levelChoiceProblem(*game->gameManager, *pack, options->level); !problem.empty()) {
-    std::fprintf(stderr, "klotski: %s\n", problem.c_str());
-    return 2;
+  if (options->openLevel) {
+    if (std::string problem = klotski::levelChoiceProblem(*game->gameManager, *pack, options->level); !problem.empty()) {
+      std::fprintf(stderr, "klotski: %s\n", problem.c_str());
+      return 2;
+    }
   }
-  if (!klotski::openLevel(screen, *pack, options->level)) {
+  if (options->openLevel && !klotski::openLevelAsFromList(*game->screens, *game->gameManager, *pack, options->level)) {
     std::fprintf(stderr, "klotski: level %d of pack %s cannot be opened (see the log)\n", options->level,
                  options->pack.c_str());
     return 2;

@@ -4,6 +4,7 @@
 
 #include "game/levels/pack_file.hpp"
 #include "game/scene/compliance_panels.hpp"
+#include "game/scene/game_screens.hpp"
 #include "game/scene/leaderboard_scene.hpp"
 #include "game/scene/play_screen.hpp"
 #include "game/scene/ui_panels.hpp"
@@ -33,6 +34,8 @@ std::unique_ptr<GameScene> buildGameScene(engine::Scene& scene, engine::Settings
   game->ui = &buildGameUiPanels(*game);
   game->leaderboard = &buildLeaderboardScene(*game);
   game->compliance = &buildCompliancePanels(*game);
+  game->screens = &buildGameScreens(scene, *game->gameManager, *game->play);
+  connectGameScreens(*game->screens, *game->ui);
   return game;
 }
 

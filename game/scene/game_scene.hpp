@@ -29,6 +29,7 @@ struct PlayScreen;
 struct CompliancePanels;
 struct UiPanels;
 struct LeaderboardScene;
+struct GameScreens;
 
 struct GameSceneOptions {
   std::string assetsDir = "assets";  // the packaged data folder (levels/, i18n/, config/, language/)
@@ -56,6 +57,7 @@ struct GameScene {
   LeaderboardScene* leaderboard = nullptr;
   // The real-name verification screen, the age notice and the privacy panel.
   CompliancePanels* compliance = nullptr;
+  GameScreens* screens = nullptr;  // main screen, pack list, level pages; the play screen as "game"
 
   GameScene();
   ~GameScene();

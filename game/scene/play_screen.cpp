@@ -221,8 +221,9 @@ void buildWinPopup(PlayScreen& s, GameObject& layer, GameManager& gm) {
   win.bestMoveText = &label(*p, "BestMoveText", 0, -0.6f, 3.4f, 0.5f, 0.34f, kPaper, "", false);
   auto& group = node(*p, "Buttons", 0, -1.75f, 3.8f, 0.9f, false);
   win.buttonsGroup = &group.addComponent<engine::CanvasGroup>();
-  s.backButton = &button(group, "BackButton", -0.95f, 0, 1.6f, 0.7f, "重玩本关", kButton, false);
-  s.nextButton = &button(group, "NextButton", 0.95f, 0, 1.6f, 0.7f, "下一关", kNextButton, false);
+  s.levelListButton = &button(group, "LevelListButton", -1.26f, 0, 1.14f, 0.7f, "选关", kButton, false);
+  s.backButton = &button(group, "BackButton", 0, 0, 1.14f, 0.7f, "重玩", kButton, false);
+  s.nextButton = &button(group, "NextButton", 1.26f, 0, 1.14f, 0.7f, "下一关", kNextButton, false);
   win.nextBtn = s.nextButton;
   GameManager* gmp = &gm;
   win.wonLevelMini = [gmp] { return gmp->winReplayCurrentLevel ? gmp->winReplayCurrentLevel->mini() : 0; };
@@ -231,7 +232,7 @@ void buildWinPopup(PlayScreen& s, GameObject& layer, GameManager& gm) {
     sp->popups->Hide(PopupWin::kId);
     gmp->NextLevel();
   });
-  // Until the level list exists the way back leads to the won level, from its start.
+  // The replay control plays the won level again, from its start.
   onTap(*s.backButton, [sp, gmp] {
     sp->popups->Hide(PopupWin::kId);
     if (!gmp->winReplayCurrentLevel) return;
@@ -259,7 +260,8 @@ void buildPausePopup(PlayScreen& s, GameObject& layer) {
   auto& pause = root.addComponent<PopupPause>();
   pause.id = PopupPause::kId;
   label(*p, "Title", 0, 0.6f, 3.0f, 0.6f, 0.5f, kGold, "暂停", false);
-  s.resumeButton = &button(*p, "ResumeButton", 0, -0.45f, 1.6f, 0.7f, "继续", kNextButton, false);
+  s.pauseLevelListButton = &button(*p, "LevelListButton", -0.8f, -0.45f, 1.4f, 0.7f, "选关", kButton, false);
+  s.resumeButton = &button(*p, "ResumeButton", 0.8f, -0.45f, 1.4f, 0.7f, "继续", kNextButton, false);
   PlayScreen* sp = &s;
   onTap(*s.resumeButton, [sp] { sp->popups->Hide(PopupPause::kId); });
   s.popupPause = &pause;
@@ -373,7 +375,8 @@ bool openLevel(PlayScreen& screen, GAME_MODE_ID mode, std::int32_t levelStage) {
   gm.CurrentLevel->LoadBlock();
   if (gm.CurrentLevel->levelData.blockInfors.empty()) return false;  // the reason is in the error log
   gm.PlayGame(0);
-  screen.playing->PlayGame(0.06f);
+  if (screen.showPlayScreen) screen.showPlayScreen();
+  else screen.playing->PlayGame(0.06f);
   return true;
 }
 

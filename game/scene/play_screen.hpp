@@ -13,6 +13,7 @@
 // popups are interface elements on a canvas over the field; every control first asks the input
 // gate.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -66,6 +67,13 @@ struct PlayScreen {
   engine::Button* nextButton = nullptr;    // the result popup's next control
   engine::Button* backButton = nullptr;    // the result popup's way back (plays the won level again)
   engine::Button* resumeButton = nullptr;  // the pause popup's continue control
+  // The ways back to the level pages (the result popup's and the pause popup's), connected by the
+  // screens.
+  engine::Button* levelListButton = nullptr;
+  engine::Button* pauseLevelListButton = nullptr;
+  // Shows the play screen through the screen manager (set by the screens); openLevel then leaves
+  // laying the field out to the play screen's showing.
+  std::function<void()> showPlayScreen;
 
   // A world point as screen pixels (what a pointer injection needs).
   void toScreen(float worldX, float worldY, float& sx, float& sy) const;

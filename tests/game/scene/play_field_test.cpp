@@ -74,7 +74,7 @@ TEST(PlayFieldEntry, BlocksArriveInTurnAndTouchOpensWhenTheLastIsIn) {
 TEST(PlayFieldEntry, TouchesDuringTheEntryAreIgnored) {
   PlayFixture fx({boardLevel(kOpenBoard, 10)});
   ASSERT_TRUE(openLevel(*fx.screen, GAME_MODE_ID::CLASSIC, 1));
-  fx.clock->advance(0.06 + 2 * 0.2 + 0.5 + 0.05);  // N is in, P still slides
+  fx.clock->advance(GameScreen::kShowFieldDelay + 0.06 + 2 * 0.2 + 0.5 + 0.05);  // N is in, P still slides
   ASSERT_FALSE(BoosterManager::instance->IsMoveBeginGame());
   ASSERT_TRUE(near(fx.pos(1), 0, 4));
   // A tap on P while it still slides in leaves its settled cell, and so the saved game, alone.
@@ -338,7 +338,7 @@ TEST(PlayFieldWin, NextOpensTheFollowingLevelAfterTheStars) {
   EXPECT_EQ(fx.gm->blockTitleText->text, "乙");
   EXPECT_EQ(fx.gm->levelText->text, "2");
   EXPECT_EQ(fx.gm->moveText->text, "0");
-  fx.clock->advance(0.06 + 10 * 0.2 + 0.5 + 0.05);
+  fx.clock->advance(GameScreen::kShowFieldDelay + 0.06 + 10 * 0.2 + 0.5 + 0.05);
   EXPECT_TRUE(BoosterManager::instance->IsMoveBeginGame());
   EXPECT_EQ(fx.field().blockObjsInGame.size(), 10u);
   EXPECT_TRUE(fx.block(0).gameObject().activeSelf());

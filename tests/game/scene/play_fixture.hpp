@@ -23,6 +23,7 @@
 #include "game/scene/game_scene.hpp"
 #include "game/scene/play_screen.hpp"
 #include "game/ui/game_manager.hpp"
+#include "game/ui/screens/game_screen.hpp"
 
 namespace klotski::testing {
 
@@ -75,10 +76,12 @@ struct PlayFixture {
   BlockObj& block(std::size_t i) { return *field().blockObjsInGame.at(i); }
   engine::Vec3 pos(std::size_t i) { return block(i).gameObject().localPosition(); }
 
-  // Opens level n of the pack and runs until its blocks are in and touch is open.
+  // Opens level n of the pack and runs until its blocks are in and touch is open (the play screen
+  // shows the field 0.04 s after it opens, and the blocks start 0.06 s after that).
   void openAndSettle(int level = 1) {
     ASSERT_TRUE(openLevel(*screen, GAME_MODE_ID::CLASSIC, level));
-    clock->advance(0.06 + 0.2 * double(gm->CurrentLevel->levelData.blockInfors.size()) + 0.5 + 0.05);
+    clock->advance(GameScreen::kShowFieldDelay + 0.06 + 0.2 * double(gm->CurrentLevel->levelData.blockInfors.size()) +
+                   0.5 + 0.05);
     ASSERT_TRUE(BoosterManager::instance->IsMoveBeginGame());
   }
 

@@ -47,6 +47,9 @@ struct UiFixture : PlayFixture {
     c = ui->controller;
     ui->toolUse->ads = &ads;
     c->sendToBackground = [this] { ++sentToBackground; };
+    // The controller on its own: the game opens on its main screen, whose name is taken off the
+    // stack here (the screens' own tests cover the names they keep there).
+    c->screenStack.clear();
     clock->frames(1);
   }
   void back() {
