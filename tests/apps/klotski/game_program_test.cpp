@@ -149,7 +149,7 @@ TEST_F(GameProgramTest, BadArgumentsAndFilesAreNamedClearly) {
        {"cannot be used", "will not be kept"}, {"settings store"}},
       {"--headless --frames 3 --pack NOPE", 2, {"no pack 'NOPE'", "CLASSIC", "LEVEL_7"}, {}},
       {"--headless --frames 3 --level 100000", 2, {"has levels 1 to ", "not 100000"}, {}},
-      {"--headless --frames 3", 2, {"level 1 of pack CLASSIC cannot be played", "is missing"}, {"JSON"},
+      {"--headless --frames 3 --pack CLASSIC", 2, {"level 1 of pack CLASSIC cannot be played", "is missing"}, {"JSON"},
        "KLOTSKI_ASSETS=" + assets.string()},
   };
   for (const Case& c : cases) {

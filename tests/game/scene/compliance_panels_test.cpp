@@ -86,7 +86,7 @@ TEST(CompliancePanels, AgeNoticeOpensFromItsBadgeAndClosesByButtonOrBackKey) {
   ASSERT_TRUE(fx.tap(fx.c->ageTipButton));
   ASSERT_TRUE(fx.tap(fx.c->ageTipsClose));
   EXPECT_FALSE(fx.c->ageTips->gameObject().activeSelf());
-  EXPECT_TRUE(fx.ui->screenStack.empty());
+  EXPECT_EQ(fx.ui->screenStack, std::vector<std::string>{UIController::kHomeScreen});  // the main screen's name
   // The notice's text is there, and longer than its view: it scrolls.
   EXPECT_GT(fx.c->ageTipsText->contentBounds().h, fx.c->ageTipsText->viewBounds().h);
 }
