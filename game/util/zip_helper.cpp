@@ -250,10 +250,18 @@ long ZCALLBACK memSeek(voidpf, voidpf stream, ZPOS64_T offset, int origin) {
 int ZCALLBACK memClose(voidpf, voidpf) { return 0; }
 int ZCALLBACK memError(voidpf, voidpf) { return 0; }
 
+std::string limitText(std::int64_t bytes) {
+  if (bytes > 0 && bytes % (std::int64_t{1} << 20) == 0) return std::to_string(bytes >> 20) + " MiB";
+  return std::to_string(bytes) + " bytes";
+}
+
 class UnzipReader {
  public:
-  explicit UnzipReader(const std::string& path) : label_(path) { uf_ = unzOpen64(path.c_str()); }
-  explicit UnzipReader(std::span<const std::uint8_t> bytes) : label_("(archive in memory)") {
+  UnzipReader(const std::string& path, std::int64_t maxOutput) : label_(path), limit_(maxOutput) {
+    uf_ = unzOpen64(path.c_str());
+  }
+  UnzipReader(std::span<const std::uint8_t> bytes, std::int64_t maxOutput)
+      : label_("(archive in memory)"), limit_(maxOutput) {
     mem_.data = bytes;
     zlib_filefunc64_def funcs{};
     funcs.zopen64_file = memOpen;
@@ -274,6 +282,8 @@ class UnzipReader {
 
   bool ok() const { return uf_ != nullptr; }
   const std::string& label() const { return label_; }
+  // The archive inflated past the limit; nothing more is read.
+  bool overLimit() const { return overLimit_; }
 
   // Walks the entries: f(name, info) answers false to stop. False when the archive is damaged.
   template <typename F>
@@ -313,6 +323,14 @@ class UnzipReader {
         break;
       }
       if (n == 0) break;
+      produced_ += n;
+      if (produced_ > limit_) {
+        logError("unzip: " + label_ + " inflates past the limit of " + limitText(limit_) + " at entry " +
+                 printable(name) + "; reading stopped");
+        overLimit_ = true;
+        good = false;
+        break;
+      }
       if (!sink(chunk, static_cast<std::size_t>(n))) {
         good = false;
         break;
@@ -365,6 +383,9 @@ class UnzipReader {
 
  private:
   std::string label_;
+  std::int64_t limit_;
+  std::int64_t produced_ = 0;
+  bool overLimit_ = false;
   MemoryArchive mem_;
   unzFile uf_ = nullptr;
 };
@@ -453,7 +474,7 @@ std::vector<std::string> unzipAll(UnzipReader& reader, const std::string& unzipp
     const std::string outPath = target + name;
     if (!makeDirectories(fs::path(outPath).parent_path().string())) return true;
     if (reader.extractCurrent(name, outPath)) written.push_back(outPath);
-    return true;
+    return !reader.overLimit();
   });
   return written;
 }
@@ -536,7 +557,7 @@ bool ZipHelper::ZipFileFromList(const std::vector<std::string>& fileList, const 
   return ok;
 }
 
-int ZipHelper::GetUnzipCount(const std::string& zipFilePath) {
+int ZipHelper::GetUnzipCount(const std::string& zipFilePath, std::int64_t maxOutput) {
   if (zipFilePath.empty()) {
     logError("压缩文件不能为空！");
     return -1;
@@ -546,7 +567,7 @@ int ZipHelper::GetUnzipCount(const std::string& zipFilePath) {
     logError("压缩文件不存在！");
     return -1;
   }
-  UnzipReader reader(zipFilePath);
+  UnzipReader reader(zipFilePath, maxOutput);
   if (!reader.ok()) {
     logError("unzip: not a readable zip archive: " + zipFilePath);
     return -1;
@@ -561,7 +582,7 @@ int ZipHelper::GetUnzipCount(const std::string& zipFilePath) {
   return walked && good ? count : -1;
 }
 
-bool ZipHelper::UnZipFile(const std::string& zipFilePath, const std::string& unZipDir) {
+bool ZipHelper::UnZipFile(const std::string& zipFilePath, const std::string& unZipDir, std::int64_t maxOutput) {
   std::error_code ec;
   if (zipFilePath.empty() || !fs::exists(zipFilePath, ec)) {
     logError("unzip: no archive at \"" + zipFilePath + "\"");
@@ -571,7 +592,7 @@ bool ZipHelper::UnZipFile(const std::string& zipFilePath, const std::string& unZ
   if (target.empty()) target = fs::path(zipFilePath).replace_extension().string();
   if (target.back() != '/') target += '/';
   if (!makeDirectories(target)) return false;
-  UnzipReader reader(zipFilePath);
+  UnzipReader reader(zipFilePath, maxOutput);
   if (!reader.ok()) {
     logError("unzip: not a readable zip archive: " + zipFilePath);
     return false;
@@ -586,18 +607,20 @@ bool ZipHelper::UnZipFile(const std::string& zipFilePath, const std::string& unZ
     }
     const std::string folder = target + lowerFirstCharacter(file) + "/";
     if (!makeDirectories(folder) || !reader.extractCurrent(name, folder + file)) good = false;
-    return true;
+    return !reader.overLimit();
   });
   return walked && good;
 }
 
-std::vector<std::string> ZipHelper::UnZip(const std::string& zipfilepath, const std::string& unzippath) {
-  UnzipReader reader(zipfilepath);
+std::vector<std::string> ZipHelper::UnZip(const std::string& zipfilepath, const std::string& unzippath,
+                                          std::int64_t maxOutput) {
+  UnzipReader reader(zipfilepath, maxOutput);
   return unzipAll(reader, unzippath);
 }
 
-std::vector<std::string> ZipHelper::UnZip(std::span<const std::uint8_t> archive, const std::string& unzippath) {
-  UnzipReader reader(archive);
+std::vector<std::string> ZipHelper::UnZip(std::span<const std::uint8_t> archive, const std::string& unzippath,
+                                          std::int64_t maxOutput) {
+  UnzipReader reader(archive, maxOutput);
   return unzipAll(reader, unzippath);
 }
 

@@ -27,6 +27,11 @@ void logError(std::string_view prefix, std::string_view text) {
 
 void logUncompressError(std::string_view text) { logError("zlib uncompress error: ", text); }
 
+std::string limitText(std::int64_t bytes) {
+  if (bytes > 0 && bytes % (std::int64_t{1} << 20) == 0) return std::to_string(bytes >> 20) + " MiB";
+  return std::to_string(bytes) + " bytes";
+}
+
 // Where an inflating reader takes its compressed bytes from.
 class Source {
  public:
@@ -75,15 +80,31 @@ class FileSource final : public Source {
 // inflater, so a shared one starts a fresh stream every time.
 class InflateReader {
  public:
-  InflateReader(z_stream& z, Source& src) : z_(z), src_(src) {
+  InflateReader(z_stream& z, Source& src, std::int64_t maxOutput)
+      : z_(z), src_(src), limit_(std::max<std::int64_t>(maxOutput, 0)) {
     inflateReset(&z_);
     z_.next_in = nullptr;
     z_.avail_in = 0;
   }
 
   // Fills out as far as the stream allows: the count read, 0 at the end of the stream, -1 on
-  // error (text in error()).
+  // error (text in error()), output past the limit included.
   long read(std::uint8_t* out, std::size_t n) {
+    // At most one byte past the limit is asked for: a stream of exactly the limit still ends.
+    n = static_cast<std::size_t>(std::min<std::int64_t>(static_cast<std::int64_t>(n), limit_ - produced_ + 1));
+    const long got = inflateSome(out, n);
+    if (got > 0) produced_ += got;
+    if (produced_ > limit_) {
+      error_ = "the output passes the limit of " + limitText(limit_);
+      return -1;
+    }
+    return got;
+  }
+
+  const std::string& error() const { return error_; }
+
+ private:
+  long inflateSome(std::uint8_t* out, std::size_t n) {
     if (ended_ || n == 0) return 0;
     z_.next_out = out;
     z_.avail_out = static_cast<uInt>(n);
@@ -117,11 +138,10 @@ class InflateReader {
     return static_cast<long>(n - z_.avail_out);
   }
 
-  const std::string& error() const { return error_; }
-
- private:
   z_stream& z_;
   Source& src_;
+  std::int64_t limit_;
+  std::int64_t produced_ = 0;
   bool srcEnd_ = false;
   bool ended_ = false;
   std::string error_;
@@ -173,7 +193,7 @@ std::u16string toUtf16(std::string_view utf8) {
 // that no truncated output is left looking like a result.
 bool inflateFileToFile(z_stream& z, std::span<std::uint8_t> inBuff, const std::string& src,
                        const std::string& dest, std::span<std::uint8_t> chunk,
-                       const std::function<void(std::uint8_t*, int, std::int64_t)>& decode) {
+                       const std::function<void(std::uint8_t*, int, std::int64_t)>& decode, std::int64_t maxOutput) {
   if (chunk.empty()) {
     logUncompressError("empty output buffer");
     return false;
@@ -189,7 +209,7 @@ bool inflateFileToFile(z_stream& z, std::span<std::uint8_t> inBuff, const std::s
     return false;
   }
   FileSource source(in.get(), inBuff);
-  InflateReader reader(z, source);
+  InflateReader reader(z, source, maxOutput);
   std::int64_t offset = 0;
   std::string failure;
   for (;;) {
@@ -217,7 +237,8 @@ bool inflateFileToFile(z_stream& z, std::span<std::uint8_t> inBuff, const std::s
 
 }  // namespace
 
-std::optional<std::vector<std::uint8_t>> ZlibUtil::Decompress(std::span<const std::uint8_t> data) {
+std::optional<std::vector<std::uint8_t>> ZlibUtil::Decompress(std::span<const std::uint8_t> data,
+                                                                std::int64_t maxOutput) {
   Shared& s = shared();
   std::lock_guard lock(s.mutex);
   if (!s.inf.ok) {
@@ -226,9 +247,10 @@ std::optional<std::vector<std::uint8_t>> ZlibUtil::Decompress(std::span<const st
   }
   std::uint8_t* chunk = s.chunkBuffer();
   MemorySource source(data);
-  InflateReader reader(s.inf.z, source);
+  InflateReader reader(s.inf.z, source, maxOutput);
   std::vector<std::uint8_t> out;
-  out.reserve(std::min<std::size_t>(data.size() * 4 + 64, 64u << 20));
+  out.reserve(std::min<std::size_t>({data.size() * 4 + 64, std::size_t{64} << 20,
+                                     static_cast<std::size_t>(std::max<std::int64_t>(maxOutput, 0))}));
   for (;;) {
     const long n = reader.read(chunk, BUFF_SIZE);
     if (n < 0) {
@@ -270,7 +292,7 @@ std::optional<std::vector<std::uint8_t>> ZlibUtil::Compress(std::span<const std:
 }
 
 bool ZlibUtil::DecompressToStream(std::span<const std::uint8_t> data, std::ostream& dest,
-                                  std::int64_t& total) {
+                                  std::int64_t& total, std::int64_t maxOutput) {
   total = 0;
   Shared& s = shared();
   std::lock_guard lock(s.mutex);
@@ -280,7 +302,7 @@ bool ZlibUtil::DecompressToStream(std::span<const std::uint8_t> data, std::ostre
   }
   auto chunk = std::make_unique<std::uint8_t[]>(STREAM_CHUNK_SIZE);
   MemorySource source(data);
-  InflateReader reader(s.inf.z, source);
+  InflateReader reader(s.inf.z, source, maxOutput);
   for (;;) {
     const long n = reader.read(chunk.get(), STREAM_CHUNK_SIZE);
     if (n < 0) {
@@ -297,7 +319,8 @@ bool ZlibUtil::DecompressToStream(std::span<const std::uint8_t> data, std::ostre
   return true;
 }
 
-bool ZlibUtil::Decompress(const std::string& src, const std::string& dest, std::string_view encryptKey) {
+bool ZlibUtil::Decompress(const std::string& src, const std::string& dest, std::string_view encryptKey,
+                          std::int64_t maxOutput) {
   Shared& s = shared();
   std::lock_guard lock(s.mutex);
   if (!s.inf.ok) {
@@ -309,18 +332,18 @@ bool ZlibUtil::Decompress(const std::string& src, const std::string& dest, std::
   if (!key.empty()) {
     decode = [&key](std::uint8_t* bytes, int n, std::int64_t offset) { decodeByte(bytes, n, offset, key); };
   }
-  return inflateFileToFile(s.inf.z, s.infBuff, src, dest, {s.chunkBuffer(), BUFF_SIZE}, decode);
+  return inflateFileToFile(s.inf.z, s.infBuff, src, dest, {s.chunkBuffer(), BUFF_SIZE}, decode, maxOutput);
 }
 
 bool ZlibUtil::DecompressThread(const std::string& src, const std::string& dest,
-                                std::span<std::uint8_t> decBuff) {
+                                std::span<std::uint8_t> decBuff, std::int64_t maxOutput) {
   Inflater inf;
   if (!inf.ok) {
     logUncompressError("inflater could not be made");
     return false;
   }
   std::array<std::uint8_t, INF_BUFF_SIZE> inBuff{};
-  return inflateFileToFile(inf.z, inBuff, src, dest, decBuff, {});
+  return inflateFileToFile(inf.z, inBuff, src, dest, decBuff, {}, maxOutput);
 }
 
 void ZlibUtil::decodeByte(std::uint8_t* data, int dataLen, std::int64_t encOffset,

@@ -290,5 +290,41 @@ TEST_F(ZipHelperTest, UnZipStopsAtAnEntryWithNoCompressedData) {
   EXPECT_FALSE(fs::exists(tmp.path() / "out/after.txt"));
 }
 
+// A zip bomb: a small archive whose entries inflate far past the archive's output limit. The
+// entry that passes it is not written, reading stops there, and the overrun is an error.
+TEST_F(ZipHelperTest, ReadingStopsAtTheArchiveOutputLimit) {
+  const std::string zip = tmp.str("bomb.zip");
+  craftArchive(zip, {{"a.txt", std::string(600, 'a')}, {"b.txt", std::string(600, 'b')}, {"c.txt", "c"}});
+  const auto bytes = readFile(zip);
+  const std::span<const std::uint8_t> memory(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+  for (const bool inMemory : {false, true}) {
+    SCOPED_TRACE(inMemory);
+    const std::string out = tmp.str(inMemory ? "mem" : "file");
+    engine::LogCapture cap;
+    const auto written = inMemory ? ZipHelper::UnZip(memory, out, 1000) : ZipHelper::UnZip(zip, out, 1000);
+    EXPECT_EQ(written, std::vector<std::string>{out + "/a.txt"});
+    EXPECT_EQ(allFilesUnder(out), std::vector<std::string>{"a.txt"});  // no partial b.txt, and c.txt not reached
+    EXPECT_TRUE(cap.containsError("inflates past the limit of 1000 bytes at entry b.txt"));
+  }
+  {
+    engine::LogCapture cap;
+    EXPECT_FALSE(ZipHelper::UnZipFile(zip, tmp.str("letters"), 1000));
+    EXPECT_EQ(allFilesUnder(tmp.path() / "letters"), std::vector<std::string>{"a/a.txt"});
+    EXPECT_EQ(ZipHelper::GetUnzipCount(zip, 1000), -1);
+    EXPECT_EQ(cap.errors().size(), 2u);
+  }
+  EXPECT_EQ(ZipHelper::GetUnzipCount(zip, 1201), 3);  // the whole archive fits a limit of its size
+  EXPECT_EQ(ZipHelper::UnZip(zip, tmp.str("all"), 1201).size(), 3u);
+
+  // The default limit: 64 MiB and one byte of zeros, about 65 KB packed.
+  const std::string big = tmp.str("big.zip");
+  craftArchive(big, {{"zeros.bin", std::string(static_cast<std::size_t>(ZipHelper::DEFAULT_MAX_OUTPUT) + 1, '\0')}});
+  EXPECT_LT(fs::file_size(big), 1u << 20);
+  engine::LogCapture cap;
+  EXPECT_TRUE(ZipHelper::UnZip(big, tmp.str("big")).empty());
+  EXPECT_FALSE(fs::exists(tmp.path() / "big/zeros.bin"));
+  EXPECT_TRUE(cap.containsError("inflates past the limit of 64 MiB"));
+}
+
 }  // namespace
 }  // namespace klotski

@@ -230,3 +230,80 @@ TEST(ZlibUtil, DecompressThreadSharesNothingWithTheSharedOperations) {
 
 }  // namespace
 }  // namespace klotski
+
+namespace klotski {
+namespace {
+
+// A zlib stream of n zero bytes, made without holding them.
+Bytes zeroStream(std::int64_t n) {
+  z_stream z{};
+  EXPECT_EQ(deflateInit(&z, Z_BEST_SPEED), Z_OK);
+  const Bytes zeros(1 << 20, 0);
+  Bytes out;
+  std::uint8_t buf[1 << 16];
+  int flush = Z_NO_FLUSH;
+  while (flush != Z_FINISH) {
+    const std::int64_t part = std::min<std::int64_t>(n, static_cast<std::int64_t>(zeros.size()));
+    n -= part;
+    flush = n == 0 ? Z_FINISH : Z_NO_FLUSH;
+    z.next_in = const_cast<Bytef*>(zeros.data());
+    z.avail_in = static_cast<uInt>(part);
+    do {
+      z.next_out = buf;
+      z.avail_out = sizeof buf;
+      deflate(&z, flush);
+      out.insert(out.end(), buf, buf + (sizeof buf - z.avail_out));
+    } while (z.avail_out == 0);
+  }
+  deflateEnd(&z);
+  return out;
+}
+
+// A small stream may inflate into gigabytes: every decompression stops at its output limit, 64 MiB
+// unless the caller gives another, and reports the overrun as an error.
+TEST(ZlibUtil, DecompressionStopsAtTheOutputLimit) {
+  const std::int64_t limit = ZlibUtil::DEFAULT_MAX_OUTPUT;
+  const Bytes bomb = zeroStream(limit + 1);  // about 65 KB
+  const Bytes full = zeroStream(limit);
+  {
+    engine::LogCapture cap;
+    EXPECT_FALSE(ZlibUtil::Decompress(bomb));
+    EXPECT_TRUE(cap.containsError("zlib uncompress error: the output passes the limit of 64 MiB"));
+  }
+  const auto exact = ZlibUtil::Decompress(full);
+  ASSERT_TRUE(exact);
+  EXPECT_EQ(static_cast<std::int64_t>(exact->size()), limit);
+  const auto raised = ZlibUtil::Decompress(bomb, limit + 1);
+  ASSERT_TRUE(raised);
+  EXPECT_EQ(static_cast<std::int64_t>(raised->size()), limit + 1);
+
+  // Every operation, at a small limit: one byte over fails and leaves no output file; the limit
+  // itself passes.
+  test::TempDir dir;
+  const Bytes raw = sampleText(250000, 11);  // several chunks of every chunk size
+  const Bytes z = zlibCompress(raw);
+  test::writeFile(dir.path() / "in.z", asString(z));
+  const std::int64_t size = static_cast<std::int64_t>(raw.size());
+  Bytes buf(4000);
+  for (const std::int64_t max : {size - 1, size}) {
+    SCOPED_TRACE(max);
+    const bool fits = max >= size;
+    engine::LogCapture cap;
+    EXPECT_EQ(ZlibUtil::Decompress(z, max).has_value(), fits);
+    std::ostringstream sink;
+    std::int64_t total = -1;
+    EXPECT_EQ(ZlibUtil::DecompressToStream(z, sink, total, max), fits);
+    EXPECT_LE(total, max);
+    EXPECT_EQ(ZlibUtil::Decompress(dir.str("in.z"), dir.str("keyed.bin"), "key", max), fits);
+    EXPECT_EQ(std::filesystem::exists(dir.path() / "keyed.bin"), fits);
+    EXPECT_EQ(ZlibUtil::DecompressThread(dir.str("in.z"), dir.str("thread.bin"), buf, max), fits);
+    EXPECT_EQ(std::filesystem::exists(dir.path() / "thread.bin"), fits);
+    EXPECT_EQ(cap.errors().size(), fits ? 0u : 4u);
+    if (fits) {
+      EXPECT_TRUE(test::readFile(dir.path() / "thread.bin") == asString(raw));
+    }
+  }
+}
+
+}  // namespace
+}  // namespace klotski
