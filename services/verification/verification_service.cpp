@@ -1,6 +1,5 @@
 #include "services/verification/verification_service.hpp"
 
-#include <httplib.h>
 #include <openssl/hmac.h>
 
 #include <algorithm>
@@ -69,14 +68,16 @@ std::vector<VerificationIdentity> VerificationServiceOptions::defaultIdentities(
 }
 
 VerificationService::VerificationService(VerificationServiceOptions options, X509* certificate, EVP_PKEY* key)
-    : options_(std::move(options)), server_(std::make_unique<httplib::SSLServer>(certificate, key)) {
-  server_->Get("/idcheck/life", [this](const httplib::Request& req, httplib::Response& res) {
+    : options_(std::move(options)) {
+  server_ = std::make_unique<BoundedHttpsServer>(certificate, key, options_.limits, [this](const HttpRequest& req) {
+    if (req.path != "/idcheck/life") return HttpReply{404, {}, "not found\n", "text/plain; charset=utf-8"};
+    if (req.method != "GET") return HttpReply{405, {{"Allow", "GET"}}, {}, {}};
     const Answer a = answer(
-        req.method, req.path, req.params, [&req](const std::string& name) { return req.get_header_value(name); },
-        [&req](const std::string& name) { return req.has_header(name); });
-    res.status = a.status;
-    if (!a.errorMessage.empty()) res.set_header("X-Ca-Error-Message", a.errorMessage);
-    if (!a.body.empty()) res.set_content(a.body, "application/json; charset=utf-8");
+        req.method, req.path, req.params, [&req](const std::string& name) { return req.header(name); },
+        [&req](const std::string& name) { return req.hasHeader(name); });
+    HttpReply reply{a.status, {}, a.body, "application/json; charset=utf-8"};
+    if (!a.errorMessage.empty()) reply.headers.emplace_back("X-Ca-Error-Message", a.errorMessage);
+    return reply;
   });
 }
 
@@ -88,25 +89,9 @@ std::int64_t VerificationService::now() const {
       .count();
 }
 
-int VerificationService::start(int port) {
-  if (thread_.joinable()) return port_;  // already serving
-  if (!server_->is_valid()) return -1;
-  port_ = port == 0 ? server_->bind_to_any_port("127.0.0.1") : (server_->bind_to_port("127.0.0.1", port) ? port : -1);
-  if (port_ < 0) return -1;
-  thread_ = std::thread([this] { server_->listen_after_bind(); });
-  for (int i = 0; i < 500 && !server_->is_running(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  if (!server_->is_running()) {
-    stop();
-    port_ = -1;
-    return -1;
-  }
-  return port_;
-}
+int VerificationService::start(int port) { return server_->start(port); }
 
-void VerificationService::stop() {
-  if (server_) server_->stop();
-  if (thread_.joinable()) thread_.join();
-}
+void VerificationService::stop() { server_->stop(); }
 
 std::string VerificationService::serverStringToSign(const std::string& method, const std::string& path,
                                                     const std::multimap<std::string, std::string>& params,
@@ -146,6 +131,14 @@ VerificationService::Answer VerificationService::answer(
     std::string flat = text;
     flat.erase(std::remove(flat.begin(), flat.end(), '\n'), flat.end());
     return refuse(400, "Invalid Signature, Server StringToSign:`" + flat + "`");
+  }
+
+  // A replay window means nothing when the values that open it can be changed freely.
+  const std::vector<std::string> signedNames = splitNames(header("X-Ca-Signature-Headers"));
+  for (const char* required : {"X-Ca-Nonce", "X-Ca-Timestamp"}) {
+    if (std::find(signedNames.begin(), signedNames.end(), required) == signedNames.end()) {
+      return refuse(400, "X-Ca-Nonce and X-Ca-Timestamp must be signed");
+    }
   }
 
   const auto timestamp = readMillis(header("X-Ca-Timestamp"));
