@@ -1,5 +1,5 @@
-// Extraction of an outside archive held in memory: never crashes, and every file it writes stays
-// inside the target folder.
+// Extraction of an outside archive held in memory: never crashes, every file it writes stays
+// inside the target folder, and an output limit holds.
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -43,6 +43,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (const auto& e : fs::directory_iterator(root()))
     if (e.path().filename() != "out") std::abort();
   std::error_code ec;
+  fs::remove_all(target, ec);
+  // Under a small output limit, what is written stays within it.
+  constexpr std::uintmax_t kLimit = 4096;
+  std::uintmax_t total = 0;
+  for (const auto& w : klotski::ZipHelper::UnZip(std::span<const std::uint8_t>(data, size), target.string(), kLimit)) {
+    total += fs::file_size(w, ec);
+  }
+  if (total > kLimit) std::abort();
   fs::remove_all(target, ec);
   return 0;
 }

@@ -23,6 +23,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
               sink.str() != std::string(out->begin(), out->end()))) {
     std::abort();
   }
+  // Under a small output limit: the same bytes when they fit, an error when they do not.
+  constexpr std::int64_t kLimit = 1000;
+  const auto limited = klotski::ZlibUtil::Decompress(input, kLimit);
+  if (limited.has_value() != (out && static_cast<std::int64_t>(out->size()) <= kLimit)) std::abort();
+  if (limited && *limited != *out) std::abort();
 
   // The input compressed and read back, then damaged at a place the input picks, so the inflater
   // is driven deep into valid streams as well.
