@@ -73,12 +73,12 @@ const char* reason(int status) {
   }
 }
 
-HttpReply plain(int status, std::string text) {
-  return HttpReply{status, {}, std::move(text) + "\n", "text/plain; charset=utf-8"};
+ServedReply plain(int status, std::string text) {
+  return ServedReply{status, {}, std::move(text) + "\n", "text/plain; charset=utf-8"};
 }
 
 // The parsed head, or an error reply.
-bool parseHead(std::string_view head, HttpRequest& req, HttpReply& error) {
+bool parseHead(std::string_view head, ServedRequest& req, ServedReply& error) {
   const std::size_t lineEnd = head.find("\r\n");
   const std::string_view line = head.substr(0, lineEnd);
   const std::size_t sp1 = line.find(' ');
@@ -198,7 +198,7 @@ class Connection {
   bool open_ = false;
 };
 
-std::string replyText(const HttpReply& reply) {
+std::string replyText(const ServedReply& reply) {
   std::string out = "HTTP/1.1 " + std::to_string(reply.status) + " " + reason(reply.status) + "\r\n";
   for (const auto& [name, value] : reply.headers) out += name + ": " + value + "\r\n";
   if (!reply.body.empty()) out += "Content-Type: " + reply.contentType + "\r\n";
@@ -207,18 +207,18 @@ std::string replyText(const HttpReply& reply) {
   return out;
 }
 
-bool sendReply(Connection& c, const HttpReply& reply) { return c.writeAll(replyText(reply)); }
+bool sendReply(Connection& c, const ServedReply& reply) { return c.writeAll(replyText(reply)); }
 
 }  // namespace
 
-std::string HttpRequest::header(std::string_view name) const {
+std::string ServedRequest::header(std::string_view name) const {
   for (const auto& [k, v] : headers) {
     if (sameName(k, name)) return v;
   }
   return {};
 }
 
-bool HttpRequest::hasHeader(std::string_view name) const {
+bool ServedRequest::hasHeader(std::string_view name) const {
   return std::any_of(headers.begin(), headers.end(), [&](const auto& h) { return sameName(h.first, name); });
 }
 
@@ -345,7 +345,7 @@ void BoundedHttpsServer::busyLoop() {
     std::size_t sent = 0;
     short events = POLLIN;
   };
-  HttpReply busy = plain(503, "busy, try again");
+  ServedReply busy = plain(503, "busy, try again");
   busy.headers.emplace_back("Retry-After", "1");
   const std::string text = replyText(busy);
   std::vector<Answer> answers;
@@ -442,8 +442,8 @@ void BoundedHttpsServer::serve(int fd) {
     sendReply(c, plain(431, "the request line and headers pass " + std::to_string(limits_.maxHeadBytes) + " bytes"));
     return;
   }
-  HttpRequest req;
-  HttpReply reply;
+  ServedRequest req;
+  ServedReply reply;
   if (!parseHead(std::string_view(data).substr(0, headEnd + 2), req, reply)) {
     sendReply(c, reply);
     return;

@@ -12,8 +12,8 @@
 //     side, each under a short deadline of its own (so silent clients cannot queue up in front of
 //     the answers); past its own limit of connections, a connection is closed at once.
 //
-//   klotski::BoundedHttpsServer server(cert, key, {}, [](const klotski::HttpRequest& r) {
-//     return klotski::HttpReply{200, {}, "hello", "text/plain"};
+//   klotski::BoundedHttpsServer server(cert, key, {}, [](const klotski::ServedRequest& r) {
+//     return klotski::ServedReply{200, {}, "hello", "text/plain"};
 //   });
 //   int port = server.start();   // 127.0.0.1, any free port
 //   server.stop();               // also done by the destructor
@@ -40,7 +40,7 @@ struct ssl_ctx_st;
 
 namespace klotski {
 
-struct HttpRequest {
+struct ServedRequest {
   std::string method;
   std::string path;                                // percent-decoded, without the query
   std::multimap<std::string, std::string> params;  // the query, decoded ("+" is a space)
@@ -51,7 +51,7 @@ struct HttpRequest {
   bool hasHeader(std::string_view name) const;
 };
 
-struct HttpReply {
+struct ServedReply {
   int status = 200;
   std::vector<std::pair<std::string, std::string>> headers;
   std::string body;
@@ -68,7 +68,7 @@ class BoundedHttpsServer {
     int busyTimeoutMs = 1000;     // the same deadline for an overload answer
     std::size_t maxBusyConnections = 64;  // overload answers under way at once
   };
-  using Handler = std::function<HttpReply(const HttpRequest&)>;
+  using Handler = std::function<ServedReply(const ServedRequest&)>;
 
   // Keeps its own references to the certificate and key.
   BoundedHttpsServer(X509* certificate, EVP_PKEY* key, Limits limits, Handler handler);

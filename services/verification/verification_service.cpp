@@ -69,13 +69,13 @@ std::vector<VerificationIdentity> VerificationServiceOptions::defaultIdentities(
 
 VerificationService::VerificationService(VerificationServiceOptions options, X509* certificate, EVP_PKEY* key)
     : options_(std::move(options)) {
-  server_ = std::make_unique<BoundedHttpsServer>(certificate, key, options_.limits, [this](const HttpRequest& req) {
-    if (req.path != "/idcheck/life") return HttpReply{404, {}, "not found\n", "text/plain; charset=utf-8"};
-    if (req.method != "GET") return HttpReply{405, {{"Allow", "GET"}}, {}, {}};
+  server_ = std::make_unique<BoundedHttpsServer>(certificate, key, options_.limits, [this](const ServedRequest& req) {
+    if (req.path != "/idcheck/life") return ServedReply{404, {}, "not found\n", "text/plain; charset=utf-8"};
+    if (req.method != "GET") return ServedReply{405, {{"Allow", "GET"}}, {}, {}};
     const Answer a = answer(
         req.method, req.path, req.params, [&req](const std::string& name) { return req.header(name); },
         [&req](const std::string& name) { return req.hasHeader(name); });
-    HttpReply reply{a.status, {}, a.body, "application/json; charset=utf-8"};
+    ServedReply reply{a.status, {}, a.body, "application/json; charset=utf-8"};
     if (!a.errorMessage.empty()) reply.headers.emplace_back("X-Ca-Error-Message", a.errorMessage);
     return reply;
   });
