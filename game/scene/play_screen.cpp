@@ -38,7 +38,6 @@ constexpr Color kNextButton = Color::rgb(0x2e7d4f);
 
 constexpr int kMaxStarSlots = 14;  // ceil(mini / 10) of the hardest level the packs may hold
 constexpr int kStarsPerRow = 7;
-constexpr float kStarSize = 0.5f;
 
 // Draw orders of the field: the board below the blocks, the exit marker above.
 constexpr int kBoardOrder = -10;
@@ -186,18 +185,74 @@ void buildControls(PlayScreen& s, GameObject& ui) {
   });
 }
 
+// The result popup's column, top to bottom (cells): the title, one or two rows of star slots, the
+// two figures and the controls. The panel is as tall as what it shows, so a single row of stars
+// leaves no empty band, and the rows fit inside the panel's inner gilt line whatever the count.
+struct WinPopupLayout {
+  static constexpr float kWidth = 4.0f;
+  static constexpr float kInnerWidth = kWidth - 2 * 0.3f;  // inside the gilt line (0.16 in) with a margin
+  static constexpr float kPad = 0.3f, kTitle = 0.7f, kFigure = 0.5f, kButtons = 0.9f;
+  static constexpr float kStarSize = 0.5f, kStarGap = 0.06f, kRowGap = 0.08f;
+  GameObject* panel = nullptr;
+  GameObject* title = nullptr;
+  GameObject* stars = nullptr;
+  GameObject* moveText = nullptr;
+  GameObject* bestText = nullptr;
+  GameObject* buttons = nullptr;
+
+  void apply(std::int32_t k) const {
+    const float px = PlayScreen::kPixelsPerCell;
+    k = std::clamp<std::int32_t>(k, 0, std::int32_t(stars->childCount()));
+    const std::int32_t rows = k == 0 ? 0 : (k + kStarsPerRow - 1) / kStarsPerRow;
+    const std::int32_t perRow = rows == 0 ? 0 : (k + rows - 1) / rows;  // 9 stars: 5 over 4
+    const float size = perRow == 0 ? 0
+                                   : std::min(kStarSize, (kInnerWidth - float(perRow - 1) * kStarGap) / float(perRow));
+    const float starsHeight = rows == 0 ? 0 : float(rows) * size + float(rows - 1) * kRowGap;
+    const float gapAbove = rows == 0 ? 0 : 0.1f, gapBelow = rows == 0 ? 0 : 0.15f;
+    const float height = kPad + kTitle + gapAbove + starsHeight + gapBelow + 2 * kFigure + 0.1f + kButtons + kPad;
+    panel->getComponent<engine::RectTransform>()->setSize({kWidth * px, height * px});
+    float top = height / 2 - kPad;  // from the panel's centre, upwards
+    auto place = [&](GameObject* o, float h) {
+      o->getComponent<engine::RectTransform>()->setAnchoredPosition({0, (top - h / 2) * px});
+      top -= h;
+    };
+    place(title, kTitle);
+    top -= gapAbove;
+    stars->getComponent<engine::RectTransform>()->setSize({kInnerWidth * px, std::max(starsHeight, 0.01f) * px});
+    place(stars, starsHeight);
+    top -= gapBelow;
+    place(moveText, kFigure);
+    place(bestText, kFigure);
+    top -= 0.1f;
+    place(buttons, kButtons);
+    // Row r of slots, each row centred; the slots past k stay hidden (the popup hides them).
+    for (std::int32_t i = 0; i < std::int32_t(stars->childCount()); ++i) {
+      auto* rt = stars->child(std::size_t(i)).getComponent<engine::RectTransform>();
+      if (i >= k) continue;
+      const std::int32_t row = i / perRow, inRow = std::min(perRow, k - row * perRow);
+      const float x = (float(i % perRow) - float(inRow - 1) / 2.0f) * (size + kStarGap);
+      const float y = (float(rows - 1) / 2.0f - float(row)) * (size + kRowGap);
+      rt->setSize({size * px, size * px});
+      rt->setAnchoredPosition({x * px, y * px});
+    }
+  }
+};
+
 void buildWinPopup(PlayScreen& s, GameObject& layer, GameManager& gm) {
   GameObject* p = nullptr;
-  auto& root = popupRoot(layer, "PopupWin", 4.0f, 5.0f, p);
+  auto& root = popupRoot(layer, "PopupWin", WinPopupLayout::kWidth, 5.0f, p);
   auto& win = root.addComponent<PopupWin>();
   win.id = PopupWin::kId;
-  label(*p, "Title", 0, 2.0f, 3.6f, 0.7f, 0.55f, kGold, "过关！", false);
-  auto& starRow = node(*p, "Stars", 0, 1.15f, 3.8f, 1.2f, false);
+  WinPopupLayout layout;
+  layout.panel = p;
+  layout.title = &label(*p, "Title", 0, 2.0f, 3.6f, WinPopupLayout::kTitle, 0.55f, kGold, "过关！", false).gameObject();
+  auto& starRow = node(*p, "Stars", 0, 1.15f, WinPopupLayout::kInnerWidth, 1.2f, false);
+  layout.stars = &starRow;
   static const engine::PicturePtr slotPicture = starPicture(false);
   static const engine::PicturePtr fullPicture = starPicture(true);
-  const float px = PlayScreen::kPixelsPerCell;
   for (int i = 0; i < kMaxStarSlots; ++i) {
-    auto& slot = node(starRow, ("StarSlot_" + std::to_string(i)).c_str(), 0, 0, kStarSize, kStarSize, false);
+    auto& slot = node(starRow, ("StarSlot_" + std::to_string(i)).c_str(), 0, 0, WinPopupLayout::kStarSize,
+                      WinPopupLayout::kStarSize, false);
     slot.addComponent<engine::UiImage>(Color{255, 255, 255, 255}, slotPicture);
     auto& anim = slot.addChild("StarAnim");
     anim.addComponent<engine::RectTransform>().stretch();
@@ -206,20 +261,14 @@ void buildWinPopup(PlayScreen& s, GameObject& layer, GameManager& gm) {
     star.addComponent<engine::UiImage>(Color{255, 255, 255, 255}, fullPicture);
     win.stars.push_back(&star);
   }
-  GameObject* rowPtr = &starRow;
-  win.layoutSlots = [rowPtr, px](std::int32_t k) {
-    // Rows of up to 7, each centred.
-    for (std::int32_t i = 0; i < std::int32_t(rowPtr->childCount()); ++i) {
-      std::int32_t rowIndex = i / kStarsPerRow;
-      std::int32_t inRow = std::min<std::int32_t>(kStarsPerRow, std::max<std::int32_t>(0, k - rowIndex * kStarsPerRow));
-      float x = (float(i % kStarsPerRow) - float(inRow - 1) / 2.0f) * (kStarSize + 0.04f);
-      rowPtr->child(std::size_t(i)).getComponent<engine::RectTransform>()->setAnchoredPosition(
-          {x * px, -float(rowIndex) * (kStarSize + 0.06f) * px});
-    }
-  };
-  win.moveText = &label(*p, "MoveText", 0, -0.1f, 3.4f, 0.5f, 0.34f, kPaper, "", false);
-  win.bestMoveText = &label(*p, "BestMoveText", 0, -0.6f, 3.4f, 0.5f, 0.34f, kPaper, "", false);
-  auto& group = node(*p, "Buttons", 0, -1.75f, 3.8f, 0.9f, false);
+  win.moveText = &label(*p, "MoveText", 0, -0.1f, 3.4f, WinPopupLayout::kFigure, 0.34f, kPaper, "", false);
+  win.bestMoveText = &label(*p, "BestMoveText", 0, -0.6f, 3.4f, WinPopupLayout::kFigure, 0.34f, kPaper, "", false);
+  auto& group = node(*p, "Buttons", 0, -1.75f, 3.8f, WinPopupLayout::kButtons, false);
+  layout.moveText = &win.moveText->gameObject();
+  layout.bestText = &win.bestMoveText->gameObject();
+  layout.buttons = &group;
+  win.layoutSlots = [layout](std::int32_t k) { layout.apply(k); };
+  layout.apply(3);
   win.buttonsGroup = &group.addComponent<engine::CanvasGroup>();
   s.levelListButton = &button(group, "LevelListButton", -1.26f, 0, 1.14f, 0.7f, "选关", kButton, false);
   s.backButton = &button(group, "BackButton", 0, 0, 1.14f, 0.7f, "重玩", kButton, false);

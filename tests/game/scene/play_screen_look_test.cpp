@@ -4,12 +4,14 @@
 
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "engine/render/camera.hpp"
 #include "engine/render/drawable.hpp"
 #include "engine/render/headless_renderer.hpp"
 #include "engine/render/image.hpp"
 #include "engine/render/render_system.hpp"
+#include "engine/widgets/rect_transform.hpp"
 #include "game/ui/popup_win.hpp"
 #include "tests/game/scene/play_fixture.hpp"
 
@@ -80,6 +82,57 @@ TEST_F(PlayScreenLook, FieldAndResultPopup) {
   EXPECT_LT(empty.g, 110);
   EXPECT_FALSE(thirdStar->activeSelf());
   EXPECT_TRUE(thirdStar->parent()->parent()->activeSelf());
+}
+
+TEST_F(PlayScreenLook, ResultPopupStarsFitInsideTheFrameForAnyCount) {
+  engine::HeadlessRenderer renderer{engine::HeadlessRenderer::Options{1080, 1920, 540, 960}};
+  const float cell = PlayScreen::kPixelsPerCell;
+  for (int k : {1, 7, 9, 14}) {
+    SCOPED_TRACE(std::to_string(k) + " stars");
+    PlayFixture fx({boardLevel(kClassicBoard, 10 * k, "横刀立马")}, {}, nullptr, &renderer);
+    fx.openAndSettle();
+    fx.gm->move = 10 * k;  // the minimum: every star
+    fx.field().WinGame();
+    fx.clock->advance(0.35 * k + 0.5 + 0.4);
+    engine::Image img = shoot(fx, *fx.render, "result_popup_" + std::to_string(k) + ".png");
+    ASSERT_FALSE(img.empty());
+    PopupWin& win = *fx.screen->popupWin;
+    auto rectOf = [](const engine::GameObject& o) { return o.getComponent<engine::RectTransform>()->screenRect(); };
+    const engine::GameObject& panel = *win.stars[0]->parent()->parent()->parent()->parent();
+    const engine::RectF frame = rectOf(panel);
+    // Inside the gilt line, which runs 0.16 cells in from the panel's edge.
+    const float inset = 0.2f * cell;
+    float lowest = 0, highest = 1e9f;
+    std::vector<engine::RectF> slots;
+    for (int i = 0; i < int(win.stars.size()); ++i) {
+      const engine::GameObject& slot = *win.stars[std::size_t(i)]->parent()->parent();
+      EXPECT_EQ(slot.activeSelf(), i < k) << i;
+      if (i >= k) continue;
+      const engine::RectF r = rectOf(slot);
+      EXPECT_GE(r.x, frame.x + inset) << i;
+      EXPECT_LE(r.x + r.w, frame.x + frame.w - inset) << i;
+      EXPECT_GE(r.w, 0.4f * cell) << i;
+      for (const engine::RectF& o : slots)
+        EXPECT_FALSE(r.x < o.x + o.w && o.x < r.x + r.w && r.y < o.y + o.h && o.y < r.y + r.h) << i;
+      slots.push_back(r);
+      lowest = std::max(lowest, r.y + r.h);
+      highest = std::min(highest, r.y);
+      // A full star is drawn in its slot.
+      engine::Color c = img.pixel(int(r.centerX()) / kScale, int(r.centerY()) / kScale);
+      EXPECT_GT(c.r, 200) << i;
+      EXPECT_LT(c.b, 120) << i;
+    }
+    // Rows sit between the title and the figures, with no empty band under them.
+    const engine::RectF title = rectOf(panel.child(0));
+    const engine::RectF figures = rectOf(win.moveText->gameObject());
+    EXPECT_GE(highest, title.y + title.h);
+    EXPECT_LE(lowest, figures.y);
+    EXPECT_LT(figures.y - lowest, 0.25f * cell);
+    EXPECT_LT(highest - (title.y + title.h), 0.2f * cell);
+    // The controls stay inside the frame.
+    const engine::RectF buttons = rectOf(win.buttonsGroup->gameObject());
+    EXPECT_LE(buttons.y + buttons.h, frame.y + frame.h - 0.16f * cell);
+  }
 }
 
 }  // namespace
