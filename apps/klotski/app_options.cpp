@@ -8,8 +8,8 @@ namespace klotski {
 
 const char* AppOptions::usage() {
   return "usage: klotski [--headless] [--frames N] [--screenshot PATH] [--script FILE]\n"
-         "               [--data-dir DIR] [--language TAG] [--pack ID] [--level N] [--test-scene]\n"
-         "               [--gallery] [--panel NAME|list]\n";
+         "               [--data-dir DIR] [--language TAG] [--pack ID] [--level N] [--test-mode]\n"
+         "               [--test-scene] [--gallery] [--panel NAME|list]\n";
 }
 
 std::optional<AppOptions> AppOptions::parse(const std::vector<std::string>& args, std::string& error) {
@@ -35,6 +35,8 @@ std::optional<AppOptions> AppOptions::parse(const std::vector<std::string>& args
       o.headless = true;
     } else if (a == "--test-scene") {
       o.testScene = true;
+    } else if (a == "--test-mode") {
+      o.testMode = true;
     } else if (a == "--help" || a == "-h") {
       o.help = true;
     } else if (a == "--frames") {

@@ -20,6 +20,7 @@ struct AppOptions {
   bool openLevel = false;      // --pack or --level was given
   bool testScene = false;      // --test-scene: the engine's test scene instead of the game
   std::string panel;           // --panel NAME: opens an overlay panel over the game (screenshots)
+  bool testMode = false;       // --test-mode: every level open, 300 hint credits to start with
   bool help = false;
 
   // Parses argv; on a bad argument returns nothing and sets error.

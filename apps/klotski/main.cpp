@@ -71,6 +71,7 @@ int main(int argc, char** argv) {
   klotski::FileUtilNew::SetStreamingPath(ctx.device.packagedDataDir());
   klotski::GameSceneOptions sceneOptions;
   sceneOptions.assetsDir = ctx.device.packagedDataDir();
+  sceneOptions.testMode = options->testMode;
   game = klotski::buildGameScene(ctx.scene, ctx.settings, sceneOptions);
   if (options->openLevel) {
     if (std::string problem = klotski::levelChoiceProblem(*game->gameManager, *pack, options->level); !problem.empty()) {

@@ -36,6 +36,8 @@ struct TestSceneHolder : engine::Component, GameFlow {
   LevelCatalogue levels{settings, {}, false};
 
   LevelCatalogue& catalogue() override { return levels; }
+  void PlayGame(std::int32_t movestep) override { data.moves = movestep; }
+  void RePlayGame(std::int32_t movestep) override { data.moves = movestep; }
   void UpdateMove(bool undo) override {
     data.moves += undo ? -1 : 1;
     if (data.counter) data.counter->getComponent<engine::Drawable>()->text = "步数 " + std::to_string(data.moves);

@@ -1,7 +1,7 @@
 #pragma once
-// What the play field needs from the layers above it (game flow, ads, sound, leaderboard, hint
-// pointer and panel). The scene connects them; each has the behaviour the game
-// has while its owner is absent, so a field built with defaults plays on its own.
+// What the play field needs from the layers above it (game flow, ads, sound, leaderboard). The
+// scene connects them; each has the behaviour the game has while its owner is absent, so a field
+// built with defaults plays on its own.
 #include <charconv>
 #include <cstdint>
 #include <functional>
@@ -23,6 +23,10 @@ class GameFlow {
  public:
   virtual ~GameFlow() = default;
   virtual LevelCatalogue& catalogue() = 0;
+  // Shows the current level's texts and sets the move count (a level opened, or resumed).
+  virtual void PlayGame(std::int32_t movestep) = 0;
+  // The same for a replay of the level on the field; after a win the won level is current again.
+  virtual void RePlayGame(std::int32_t movestep) = 0;
   // The move count grows by one (shrinks when undo).
   virtual void UpdateMove(bool undo) = 0;
   // Stars, best moves, progress and the result popup of the level on the field.
@@ -57,8 +61,12 @@ class NoInterstitialAds final : public InterstitialAds {
 struct GameplaySounds {
   std::function<void()> FirstBlockSound;       // a block has slid into place
   std::function<void()> secondCollisionSound;  // a block was released onto a cell
+  std::function<void(bool collision)> BlockPlace;  // a block was put back (a hint step taken back)
   void play(const std::function<void()>& sound) const {
     if (sound) sound();
+  }
+  void place(bool collision) const {
+    if (BlockPlace) BlockPlace(collision);
   }
 };
 
@@ -67,10 +75,6 @@ struct GameplayHooks {
   // The leaderboard's remembered display name ("" when none): a win then uploads the stars.
   std::function<std::string()> rememberedDisplayName;
   std::function<void()> uploadScore;
-  // The hint's hand pointer.
-  std::function<void()> stopHandPointer;
-  // Shows or hides the hint panel.
-  std::function<void(bool)> showHintPanel;
   // A level is about to be laid out on the field (what belongs to the one before goes).
   std::function<void()> levelStarting;
 };

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/core/log.hpp"
+#include "engine/kit/hand_pointer.hpp"
 #include "engine/kit/input_gate.hpp"
 #include "engine/physics/box_collider.hpp"
 #include "game/gameplay/booster_manager.hpp"
@@ -49,6 +50,17 @@ void PlayingManager::awake() {
     progressStore->canSave = [] { return boosters() && boosters()->isCanSave; };
     progressStore->progressProvider = [this] { return progressDataToSave(); };
   }
+  // The hint panel's controls; like every control they ask the input gate first.
+  auto wire = [this](engine::Button* b, void (PlayingManager::*action)()) {
+    if (!b) return;
+    b->onClick.add([this, action] {
+      if (!engine::InputGate::of(scene()).canInput(0.25f, true)) return;
+      (this->*action)();
+    });
+  };
+  wire(nextHintBtn, &PlayingManager::doTheHint);
+  wire(preHintBtn, &PlayingManager::unDoHint);
+  if (hintContent) hintContent->setActive(false);
 }
 
 void PlayingManager::onDestroy() {
@@ -108,7 +120,7 @@ BlockObj* PlayingManager::take(int templateIndex, bool reusePooled) {
 
 BlockObj* PlayingManager::GetBlockObj(std::int32_t width, std::int32_t height, bool blockSpecialType,
                                       bool isHitSpecialIn, std::int32_t /*verticalIndex*/,
-                                      std::int32_t /*horizontalIndex*/, bool /*isHintBlock*/) {
+                                      std::int32_t /*horizontalIndex*/, bool isHintBlock) {
   std::int32_t c = GetBlockType(width, height, blockSpecialType);
   int templateIndex = kSingleTemplate;
   bool reuse = true;
@@ -124,9 +136,11 @@ BlockObj* PlayingManager::GetBlockObj(std::int32_t width, std::int32_t height, b
       break;
     }
     if (!handedOut) {
-      // Every general is on the field already: a fresh block of the same shape with the artwork
-      // the hint shadow uses (templates 1 and 6), for hint shadows and field blocks alike.
-      reuse = false;
+      // Every general is on the field already: a block of the same shape with the artwork the
+      // hint shadow uses (templates 1 and 6), for hint shadows and field blocks alike. A field
+      // block is always a fresh one; a shadow, whose picture is hidden, reuses one no longer in
+      // use, so that every step of every hint does not leave another object behind.
+      reuse = isHintBlock;
       templateIndex = c == 1 ? 1 : 6;
     }
   } else if (c == 3) {
@@ -145,11 +159,16 @@ BlockObj* PlayingManager::GetBlockObj(std::int32_t width, std::int32_t height, b
 void PlayingManager::PlayGame(float waitTime) {
   if (hooks.levelStarting) hooks.levelStarting();
   ads->IsInterstitialAvailable();
+  clearField();
   blockObjsInGame.clear();
   listStartPosition.clear();
   isHeroUsed = {};
   engine::InputGate::of(scene()).disableTouch();
-  if (boosters()) boosters()->IsMoveBeginGame(false);
+  if (boosters()) {
+    boosters()->IsMoveBeginGame(false);
+    // The field is empty until the set-up: a save now would overwrite the saved game with nothing.
+    boosters()->isCanSave = false;
+  }
   // A second call before the first set-up has run schedules a second set-up; callers open a
   // level once per screen visit.
   invoke(waitTime, [this] { setUpLevel(); });
@@ -196,7 +215,19 @@ void PlayingManager::setUpLevel() {
   if (boosters()) boosters()->isCanSave = true;
 }
 
+void PlayingManager::clearField() {
+  // Blocks go back to their pools by becoming inactive; a level opened over one still on the field
+  // (no hide or win in between) would otherwise leave the old blocks standing and lay new ones out.
+  FinishHintGame();
+  for (BlockObj* b : blockObjsInGame) b->gameObject().setActive(false);
+  if (shadowBlock) {
+    shadowBlock->gameObject().setActive(false);
+    shadowBlock = nullptr;
+  }
+}
+
 void PlayingManager::Reset(bool move) {
+  FinishHintGame();  // the overlays, the hand and the panel of a playback the reset cuts short
   isWinGame = false;
   if (arrowImage) arrowImage->setActive(true);
   if (boosters()) boosters()->IsMoveBeginGame(move);
@@ -222,10 +253,14 @@ void PlayingManager::Reset(bool move) {
 }
 
 void PlayingManager::AddMove(BlockObj* currentBlockObj, engine::GameObject* block, const engine::Vec3& oldPosition,
-                             const engine::Vec3& /*newPosition*/) {
+                             const engine::Vec3& newPosition) {
   undoActions.push_back(UndoAction{block, currentBlockObj, oldPosition});
   if (!isHint) setControl(kUndoControl, true);
   if (gameFlow) gameFlow->UpdateMove(false);
+  // Progress is never lost: every counted move is stored at once, the moved block on the cell it
+  // is being put on, so a crash or a kill loses at most the move in flight.
+  if (currentBlockObj) currentBlockObj->savePosition = newPosition;
+  saveGame();
 }
 
 void PlayingManager::WinGame() {
@@ -252,7 +287,7 @@ void PlayingManager::HideAllBlock() {
     shadowBlock->gameObject().setActive(false);
     shadowBlock = nullptr;
   }
-  if (hooks.stopHandPointer) hooks.stopHandPointer();
+  if (handPointer) handPointer->Stop();
 }
 
 void PlayingManager::onApplicationPause(bool paused) {
@@ -306,26 +341,6 @@ ProgressData PlayingManager::progressDataToSave() const {
   }
   if (currentLevel) p.levelState = currentLevel->levelStage - 1;
   return p;
-}
-
-bool PlayingManager::checkIsInHitOrNormalMove(const engine::Vec3& lastPosition) {
-  sounds.play(sounds.secondCollisionSound);
-  if (!isHint || !shadowBlock) return true;
-  // During hint playback only the shown target cell is accepted.
-  return BlockObj::roundHalfEven(lastPosition.x) == shadowBlock->GetIntPositionX() &&
-         BlockObj::roundHalfEven(lastPosition.y) == shadowBlock->GetIntPositionY();
-}
-
-void PlayingManager::FinishHintGame() {
-  if (!isHint) return;
-  for (BlockObj* b : blockObjsInGame)
-    if (b->fadeObj) b->fadeObj->setActive(false);
-  isHint = false;
-  countHint = 0;
-  VisibleButton(true);
-  if (hooks.stopHandPointer) hooks.stopHandPointer();
-  if (shadowBlock) shadowBlock->gameObject().setActive(false);
-  if (hooks.showHintPanel) hooks.showHintPanel(false);
 }
 
 }  // namespace klotski

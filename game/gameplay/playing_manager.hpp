@@ -2,7 +2,8 @@
 // The play field's controller: lays a level out as block objects (pooled per template), hands
 // out the generals' artwork, keeps the start positions, records and counts every finished move,
 // reacts to the win, and hides the field (saving the unfinished game) when the play screen closes
-// or the app goes to the background.
+// or the app goes to the background. It also plays hints back (playing_manager_hints.cpp), and
+// undoes moves, replays the level and lays a saved game back out (playing_manager_progress.cpp).
 //
 //   auto& field = fieldObject.addComponent<klotski::PlayingManager>();
 //   field.blockTemplates = {...12 templates...};  field.blockContainer = &container;
@@ -11,6 +12,8 @@
 #include <array>
 #include <cstdint>
 #include <map>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/game_object.hpp"
@@ -25,9 +28,15 @@
 #include "game/levels/level.hpp"
 #include "game/levels/progress_data.hpp"
 
+namespace engine {
+class HandPointer;
+class UiText;
+}  // namespace engine
+
 namespace klotski {
 
 class SavedProgressStore;
+struct HintInfor;
 
 class PlayingManager : public MonoHandler {
  public:
@@ -43,13 +52,22 @@ class PlayingManager : public MonoHandler {
   static constexpr std::size_t kUndoControl = 2;
   static constexpr std::size_t kReplayControl = 3;
 
+  // At most this many steps are played per hint request.
+  static constexpr std::int32_t MAX_HINT = 30;
+
   // Values set in the scene.
   std::vector<const engine::Template*> blockTemplates;  // the 12 templates, by index
   engine::GameObject* blockContainer = nullptr;
   engine::GameObject* arrowImage = nullptr;
   std::vector<engine::Button*> buttonsInGame;
-  engine::GameObject* hintContent = nullptr;
   std::vector<GridContainer> gridInGame;
+  // The hint panel: the panel, its step label ("3/12"), and the previous and next controls.
+  engine::GameObject* hintContent = nullptr;
+  engine::UiText* hintStepText = nullptr;
+  engine::Button* preHintBtn = nullptr;
+  engine::Button* nextHintBtn = nullptr;
+  // The hint's hand pointer (world units; the block container's frame is the world's).
+  engine::HandPointer* handPointer = nullptr;
 
   // Collaborators set by the scene.
   GameFlow* gameFlow = nullptr;
@@ -98,9 +116,33 @@ class PlayingManager : public MonoHandler {
   // The unfinished game as the saved-progress store stores it.
   ProgressData progressDataToSave() const;
 
-  // Outside hint playback every release is acceptable; the landing sound plays either way.
+  // Hint playback. HintGame solves the position on the field and shows its first step;
+  // ShowHintGame shows step numberHint for block `position` of blockObjsInGame. A release is
+  // acceptable outside playback; during it only on the shadow's cell, which takes the step (the
+  // landing sound plays either way). doTheHint takes the step for the player (the next control),
+  // unDoHint takes the last one back (the previous control). FinishHintGame ends playback.
+  void HintGame();
+  void ShowHintGame(std::int32_t position, std::int32_t numberHint);
   bool checkIsInHitOrNormalMove(const engine::Vec3& lastPosition);
+  void doTheHint();
+  void unDoHint();
   void FinishHintGame();
+  // The board as 5 lines of 4 characters, for the debug log.
+  static std::string showBoard(std::string_view charBoard);
+  // The steps of the last hint request (the current level's hint container).
+  const std::vector<HintInfor>& hintSteps() const;
+
+  // Takes the newest recorded move back (nothing while a block is held); without one left the
+  // undo control is disabled. Never solves.
+  void UndoGame();
+  // Every block back to its start (sliding in again with move), the count 0, the controls and
+  // touch back after the entry. Reuses the blocks on the field; never solves.
+  void ReplayGame(bool move);
+  // Lays the saved game out after waitTime seconds (the blocks slide in to the saved cells, the
+  // saved count, an empty undo list). False, with nothing changed, when there is no saved game
+  // or it does not fit the catalogue; a record that does not fit is deleted with the reason in
+  // the error log.
+  bool ResumeGame(float waitTime);
 
   void awake() override;
   void onDestroy() override;
@@ -108,6 +150,11 @@ class PlayingManager : public MonoHandler {
 
  private:
   void setUpLevel();
+  void clearField();
+  void layOutSavedGame(const ProgressData& p, Level* level);
+  void advanceHint();
+  void showStepLabel(std::int32_t done, std::size_t steps);
+  bool fitsOnField(const BlockObj& moving, std::int32_t x, std::int32_t y) const;
   void saveGame();
   void deleteSavedGame();
   void setControl(std::size_t index, bool interactable);

@@ -1054,6 +1054,17 @@ std::optional<std::vector<std::int64_t>> klotskiSolution::searchTwoEmpties() {
   }
 }
 
+void klotskiSolution::prepare() {
+  for (MOVE_MODE mode : {RIGHT_ANGLE_TURN, STRAIGHT, ONE_CELL_ONLY}) twoEmptyTables(mode);
+  TwoEmptyWorkspace& workspace = tWorkspace;
+  if (workspace.queueCapacity < TwoEmptyWorkspace::kKeptNodes) {
+    // Value-initialised, so its pages are mapped in now rather than by the first search.
+    workspace.queue = std::make_unique<TwoEmptyNode[]>(TwoEmptyWorkspace::kKeptNodes);
+    workspace.queueCapacity = TwoEmptyWorkspace::kKeptNodes;
+  }
+  if (workspace.slots.size() < TwoEmptyWorkspace::kKeptSlots) workspace.slots.resize(TwoEmptyWorkspace::kKeptSlots, 0);
+}
+
 FindResult klotskiSolution::find() {
   if (wrongBoard == 1 || !ready_) return {0, 0, std::nullopt};
   const auto started = std::chrono::steady_clock::now();

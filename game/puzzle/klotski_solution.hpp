@@ -56,6 +56,11 @@ class klotskiSolution {
   void init(std::string_view boardString, std::int32_t boardMoveMode);
   // Runs the search once; the queue and the seen set are released at the end.
   FindResult find();
+  // Builds the move tables of every mode (once a process) and the calling thread's kept search
+  // memory, which the first search of a process or thread would otherwise build on its way
+  // (about 0.4 to 0.9 ms). For start-up, so that the first hint of a run is as quick as the rest;
+  // no search's result depends on it.
+  static void prepare();
   // Proposes every board one move away from the given one; returns how many were new. Called
   // by find; a call from outside also queues the given board itself as a start of its own.
   std::int32_t explore(const BoardObj& boardObj);

@@ -247,9 +247,18 @@ engine::PicturePtr exitArrowPicture() {
 engine::PicturePtr hintMarkPicture() {
   return engine::Picture::make(
       [](engine::Painter& p, int w, int h) {
-        float s = float(std::min(w, h));
-        p.roundedRectOutline(RectF{s * 0.05f, s * 0.05f, float(w) - s * 0.1f, float(h) - s * 0.1f}, s * 0.12f,
-                             std::max(3.0f, s * 0.04f), Color{255, 255, 255, 200});
+        // A glowing outline of the block's shape: soft gold halos round a bright line, over a
+        // faint wash of the cells the block is to reach.
+        const float s = float(std::min(w, h));
+        const float W = float(w), H = float(h);
+        auto inset = [&](float d) { return RectF{d, d, W - 2 * d, H - 2 * d}; };
+        const float line = s * 0.085f;
+        p.roundedRect(inset(line), s * 0.1f, kGold.withOpacity(0.16f));
+        const float halo[] = {0.02f, 0.045f, 0.065f};
+        const float alpha[] = {0.18f, 0.32f, 0.5f};
+        for (int i = 0; i < 3; ++i)
+          p.roundedRectOutline(inset(s * halo[i]), s * 0.14f, std::max(2.0f, s * 0.05f), kGold.withOpacity(alpha[i]));
+        p.roundedRectOutline(inset(line), s * 0.1f, std::max(2.0f, s * 0.03f), Color::rgb(0xfff2b0));
       },
       false, "hint mark");
 }

@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "game/levels/pack_file.hpp"
+#include "game/puzzle/klotski_solution.hpp"
 #include "game/scene/compliance_panels.hpp"
 #include "game/scene/game_screens.hpp"
 #include "game/scene/leaderboard_scene.hpp"
@@ -17,6 +18,9 @@ GameScene::~GameScene() = default;
 
 std::unique_ptr<GameScene> buildGameScene(engine::Scene& scene, engine::SettingsStore& settings,
                                           GameSceneOptions options) {
+  // The solver's move tables and search memory are built now, off the frames, so that even the
+  // first hint of a run answers within a frame.
+  klotskiSolution::prepare();
   auto game = std::make_unique<GameScene>();
   game->scene = &scene;
   game->settings = &settings;

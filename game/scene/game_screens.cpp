@@ -25,7 +25,6 @@
 #include "game/ui/ui_controller.hpp"
 #include "game/ui/screens/game_screen.hpp"
 #include "game/ui/screens/grid_layout_group_support.hpp"
-#include "game/ui/screens/level_opening.hpp"
 #include "game/ui/screens/level_screen.hpp"
 #include "game/ui/screens/main_screen.hpp"
 #include "game/ui/screens/pack_screen.hpp"
@@ -232,7 +231,11 @@ GameScreens& buildGameScreens(engine::Scene& scene, GameManager& gm, PlayScreen&
 
   // Opening a level from the play screen's own paths (the program, the next level) shows it.
   GameScreens* sp = &s;
-  play.showPlayScreen = [sp] { sp->screens->Show(kGameScreenId); };
+  gm.showPlayScreen = [sp] {
+    if (sp->screens->CurrentScreenId() == kGameScreenId) return false;
+    sp->screens->Show(kGameScreenId);
+    return true;
+  };
   if (play.levelListButton) {
     s.playBackButton = play.levelListButton;
     parts::onTap(*s.playBackButton, [sp] { sp->Back(); });
@@ -252,17 +255,8 @@ void connectGameScreens(GameScreens& s, UiPanels& ui) {
 }
 
 bool openLevelAsFromList(GameScreens& screens, GameManager& gm, GAME_MODE_ID pack, int levelStage) {
-  std::vector<Level>* levels = gm.GetLevelGameMode(pack);
-  if (!levels || levelStage < 1 || levelStage > int(levels->size())) {
-    engine::log::error("no level " + std::to_string(levelStage) + " in pack " + std::string(gameModeName(pack)));
-    return false;
-  }
-  Level& level = (*levels)[std::size_t(levelStage - 1)];
-  level.LoadBlock();
-  if (level.levelData.blockInfors.empty()) return false;  // the reason is in the error log
   (void)screens;
-  openLevelFromList(gm, level);
-  return true;
+  return gm.OpenLevel(pack, levelStage);
 }
 
 }  // namespace klotski

@@ -18,6 +18,8 @@
 #include "game/gameplay/booster_manager.hpp"
 #include "game/gameplay/playing_manager.hpp"
 #include "game/scene/block_art.hpp"
+#include "game/scene/hint_panel.hpp"
+#include "game/scene/screen_widgets.hpp"
 #include "game/ui/game_manager.hpp"
 #include "game/ui/popup_ad_tips.hpp"
 #include "game/ui/popup_pause.hpp"
@@ -29,12 +31,17 @@ namespace {
 using engine::Color;
 using engine::GameObject;
 
+using screen::button;
+using screen::label;
+using screen::node;
+using screen::onTap;
+using screen::popupRoot;
+
 constexpr Color kBackground = Color::rgb(0x1c2b2d);
-constexpr Color kGold = Color::rgb(0xf2c94c);
-constexpr Color kPaper = Color::rgb(0xe8dcc0);
-constexpr Color kPanel = Color::rgb(0x6b3f1d);
-constexpr Color kButton = Color::rgb(0x9c5b2a);
-constexpr Color kNextButton = Color::rgb(0x2e7d4f);
+constexpr Color kGold = screen::kGold;
+constexpr Color kPaper = screen::kPaper;
+constexpr Color kButton = screen::kButtonFace;
+constexpr Color kNextButton = screen::kGreenFace;
 
 constexpr int kMaxStarSlots = 14;  // ceil(mini / 10) of the hardest level the packs may hold
 constexpr int kStarsPerRow = 7;
@@ -56,74 +63,6 @@ struct PlayScreenHolder : engine::Component {
     }
   }
 };
-
-// Canvas units are screen pixels of the 1080 × 1920 canvas (y up); the field's camera shows 210 of
-// them a cell. Interface elements are placed by the field point they sit over.
-engine::Vec2 canvasPointOfField(float x, float y) {
-  return {540.0f + (x - PlayScreen::kCameraX) * PlayScreen::kPixelsPerCell,
-          960.0f + (y - PlayScreen::kCameraY) * PlayScreen::kPixelsPerCell};
-}
-
-// An element centred on a field point, w × h cells; under a parent that is itself placed over the
-// field, x and y are cells from the parent's centre.
-GameObject& node(GameObject& parent, const std::string& name, float x, float y, float w, float h, bool onField) {
-  auto& o = parent.addChild(name);
-  engine::Vec2 at = onField ? canvasPointOfField(x, y)
-                            : engine::Vec2{x * PlayScreen::kPixelsPerCell, y * PlayScreen::kPixelsPerCell};
-  engine::Vec2 anchor = onField ? engine::Vec2{0, 0} : engine::Vec2{0.5f, 0.5f};
-  o.addComponent<engine::RectTransform>().setFixed(anchor, {0.5f, 0.5f},
-                                                   {w * PlayScreen::kPixelsPerCell, h * PlayScreen::kPixelsPerCell}, at);
-  return o;
-}
-
-engine::UiText& label(GameObject& parent, const char* name, float x, float y, float w, float h, float textHeight,
-                      Color color, const std::string& text, bool onField = true) {
-  auto& o = node(parent, name, x, y, w, h, onField);
-  return o.addComponent<engine::UiText>(text, textHeight * PlayScreen::kPixelsPerCell, color);
-}
-
-engine::Button& button(GameObject& parent, const char* name, float x, float y, float w, float h,
-                       const std::string& text, Color face, bool onField) {
-  auto& o = node(parent, name, x, y, w, h, onField);
-  static std::map<std::uint32_t, engine::PicturePtr> pictures;
-  std::uint32_t key = (std::uint32_t(face.r) << 16) | (std::uint32_t(face.g) << 8) | face.b;
-  if (!pictures[key]) pictures[key] = buttonPicture(face);
-  o.addComponent<engine::UiImage>(Color{255, 255, 255, 255}, pictures[key]);
-  auto& t = o.addChild("Text");
-  t.addComponent<engine::RectTransform>().stretch();
-  auto& ut = t.addComponent<engine::UiText>(text, h * 0.42f * PlayScreen::kPixelsPerCell, kPaper);
-  ut.outline = 1;
-  ut.outlineColor = face.scaled(0.4f);
-  auto& b = o.addComponent<engine::Button>();
-  b.disabledColor = Color{110, 110, 110, 255};
-  return b;
-}
-
-// Every control asks the input gate first; a refused tap does nothing.
-void onTap(engine::Button& b, std::function<void()> action) {
-  engine::Scene* scene = &b.scene();
-  b.onClick.add([scene, action = std::move(action)] {
-    if (!engine::InputGate::of(*scene).canInput(0.25f, true)) return;
-    if (action) action();
-  });
-}
-
-// A popup: a full-screen dim layer that also takes every tap (nothing behind an open popup can be
-// touched) and a panel in the middle of the screen.
-GameObject& popupRoot(GameObject& layer, const char* name, float w, float h, GameObject*& panelOut) {
-  auto& root = layer.addChild(name);
-  root.addComponent<engine::RectTransform>().stretch();
-  auto& dim = root.addChild("Backdrop");
-  dim.addComponent<engine::RectTransform>().stretch();
-  dim.addComponent<engine::UiImage>(Color{0, 0, 0, 150});
-  auto& panel = root.addChild("Panel");
-  panel.addComponent<engine::RectTransform>().setFixed({0.5f, 0.5f}, {0.5f, 0.5f},
-                                                       {w * PlayScreen::kPixelsPerCell, h * PlayScreen::kPixelsPerCell});
-  static const engine::PicturePtr picture = panelPicture(kPanel);
-  panel.addComponent<engine::UiImage>(Color{255, 255, 255, 255}, picture);
-  panelOut = &panel;
-  return root;
-}
 
 void buildBoard(PlayScreen& s, engine::Scene& scene) {
   auto& board = scene.createObject("Board");
@@ -176,13 +115,15 @@ void buildControls(PlayScreen& s, GameObject& ui) {
   const char* texts[] = {"暂停", "提示", "撤销", "重玩"};
   for (int i = 0; i < 4; ++i)
     s.controls.push_back(&button(row, names[i], 0.275f + 1.15f * float(i), -1.5f, 0.95f, 0.7f, texts[i], kButton, true));
-  // The hint, undo and replay controls get their behaviour with the boosters.
   PlayScreen* sp = &s;
   onTap(*s.controls[0], [sp] {
     // A drag that this tap ends may win the level: then the result popup is up instead.
     sp->playing->EndDrag();
     if (!sp->playing->isWinGame) sp->popups->Show(PopupPause::kId);
   });
+  onTap(*s.controls[PlayingManager::kHintControl], [sp] { sp->boosters->OnEventHint(); });
+  onTap(*s.controls[PlayingManager::kUndoControl], [sp] { sp->boosters->OnEventUndo(); });
+  onTap(*s.controls[PlayingManager::kReplayControl], [sp] { sp->gameManager->ReplayLevel(); });
 }
 
 // The result popup's column, top to bottom (cells): the title, one or two rows of star slots, the
@@ -284,10 +225,7 @@ void buildWinPopup(PlayScreen& s, GameObject& layer, GameManager& gm) {
   // The replay control plays the won level again, from its start.
   onTap(*s.backButton, [sp, gmp] {
     sp->popups->Hide(PopupWin::kId);
-    if (!gmp->winReplayCurrentLevel) return;
-    gmp->CurrentLevel = gmp->winReplayCurrentLevel;
-    gmp->PlayGame(0);
-    if (sp->playing) sp->playing->PlayGame(0.06f);
+    gmp->ReplayLevel();
   });
   s.popupWin = &win;
 }
@@ -376,6 +314,13 @@ PlayScreen& buildPlayScreen(engine::Scene& scene, GameManager& gm, engine::Setti
   s.canvas = &ui.addComponent<engine::Canvas>();
   buildHud(ui, gm);
   buildControls(s, ui);
+  HintParts hint = buildHintParts(scene, ui, *s.controls[PlayingManager::kHintControl]);
+  s.hintPanel = hint.content;
+  s.hintStepText = hint.stepText;
+  s.previousHintButton = hint.previous;
+  s.nextHintButton = hint.next;
+  s.handPointer = hint.hand;
+  s.hintBadge = hint.badge;
   auto& layer = ui.addChild("Popups");
   layer.addComponent<engine::RectTransform>().stretch();
   buildWinPopup(s, layer, gm);
@@ -384,7 +329,10 @@ PlayScreen& buildPlayScreen(engine::Scene& scene, GameManager& gm, engine::Setti
   s.popups = &layer.addComponent<engine::PopupManager>();
 
   auto& boosterObject = scene.createObject("BoosterManager");
+  boosterObject.setActive(false);
   s.boosters = &boosterObject.addComponent<BoosterManager>(&settings, options.testMode);
+  s.boosters->hintText = hint.badge;
+  boosterObject.setActive(true);
 
   // Filled before it wakes, so its creation finds the scene's values.
   auto& playObject = scene.createObject("PlayingManager");
@@ -401,6 +349,11 @@ PlayScreen& buildPlayScreen(engine::Scene& scene, GameManager& gm, engine::Setti
       row.grids.push_back(&cells.addChild("Cell_" + std::to_string(r) + "_" + std::to_string(c)));
     play.gridInGame.push_back(std::move(row));
   }
+  play.hintContent = hint.content;
+  play.hintStepText = hint.stepText;
+  play.preHintBtn = hint.previous;
+  play.nextHintBtn = hint.next;
+  play.handPointer = hint.hand;
   play.gameFlow = &gm;
   play.progressStore = s.progressStore.get();
   playObject.setActive(true);
@@ -408,25 +361,12 @@ PlayScreen& buildPlayScreen(engine::Scene& scene, GameManager& gm, engine::Setti
   connectPopupsToField(s);
 
   gm.scene = &scene;
+  gm.progressStore = s.progressStore.get();
   return s;
 }
 
 bool openLevel(PlayScreen& screen, GAME_MODE_ID mode, std::int32_t levelStage) {
-  GameManager& gm = *screen.gameManager;
-  std::vector<Level>* levels = gm.GetLevelGameMode(mode);
-  if (!levels || levelStage < 1 || levelStage > std::int32_t(levels->size())) {
-    engine::log::error("no level " + std::to_string(levelStage) + " in pack " + std::string(gameModeName(mode)));
-    return false;
-  }
-  gm.SelectedGameMode(mode);
-  if (gm.CurrentGameMode) LevelCatalogue::GAME_MODE = gm.CurrentGameMode->nameGameMode;
-  gm.CurrentLevel = &(*levels)[std::size_t(levelStage - 1)];
-  gm.CurrentLevel->LoadBlock();
-  if (gm.CurrentLevel->levelData.blockInfors.empty()) return false;  // the reason is in the error log
-  gm.PlayGame(0);
-  if (screen.showPlayScreen) screen.showPlayScreen();
-  else screen.playing->PlayGame(0.06f);
-  return true;
+  return screen.gameManager->OpenLevel(mode, levelStage);
 }
 
 }  // namespace klotski

@@ -28,7 +28,9 @@
 
 namespace engine {
 class Camera;
+class HandPointer;
 class InputRouter;
+class UiText;
 }  // namespace engine
 
 namespace klotski {
@@ -71,9 +73,14 @@ struct PlayScreen {
   // screens.
   engine::Button* levelListButton = nullptr;
   engine::Button* pauseLevelListButton = nullptr;
-  // Shows the play screen through the screen manager (set by the screens); openLevel then leaves
-  // laying the field out to the play screen's showing.
-  std::function<void()> showPlayScreen;
+  // The hint panel (over the hint, undo and replay controls while a hint plays), the hand pointer
+  // and the credits badge on the hint control.
+  engine::GameObject* hintPanel = nullptr;
+  engine::UiText* hintStepText = nullptr;
+  engine::Button* previousHintButton = nullptr;
+  engine::Button* nextHintButton = nullptr;
+  engine::HandPointer* handPointer = nullptr;
+  engine::UiText* hintBadge = nullptr;
 
   // A world point as screen pixels (what a pointer injection needs).
   void toScreen(float worldX, float worldY, float& sx, float& sy) const;
@@ -85,8 +92,9 @@ struct PlayScreen {
 PlayScreen& buildPlayScreen(engine::Scene& scene, GameManager& gameManager, engine::SettingsStore& settings,
                             PlayScreenOptions options = {});
 
-// Opens a level on the play screen as the level list does: selects its pack, shows its texts and
-// lets the blocks slide in after 0.06 s. False (with an error line) when there is no such level.
+// Opens a level on the play screen as a tap on its card does (GameManager::OpenLevel): its saved
+// game when it is this level's, otherwise the level from its start; the blocks slide in after
+// 0.06 s. False (with an error line) when there is no such level.
 bool openLevel(PlayScreen& screen, GAME_MODE_ID mode, std::int32_t levelStage);
 
 // A tap on a control as the player makes it: refused unless the control is interactable and the

@@ -8,6 +8,8 @@
 #include "engine/widgets/ui_text.hpp"
 #include "game/gameplay/booster_manager.hpp"
 #include "game/gameplay/playing_manager.hpp"
+#include "game/levels/progress_fit.hpp"
+#include "game/levels/saved_progress_store.hpp"
 #include "game/ui/game_manager.hpp"
 #include "game/ui/popup_ad_tips.hpp"
 #include "game/ui/popup_win.hpp"
@@ -20,6 +22,7 @@ void setText(engine::UiText* label, const std::string& text) {
 }
 
 constexpr float kAdOfferFirstWait = 0.2f;
+constexpr float kFieldDelay = 0.06f;  // the play screen's show, then the field's set-up
 constexpr float kAdOfferStepWait = 1.5f;
 
 }  // namespace
@@ -142,11 +145,83 @@ Level* GameManager::getNextLevel() {
 }
 
 void GameManager::NextLevel() {
-  CurrentLevel = getNextLevel();
-  if (!CurrentLevel) return;
-  CurrentLevel->LoadBlock();
+  if (Level* next = getNextLevel()) StartLevel(*next);
+}
+
+void GameManager::enterPlayField() {
+  // From another screen the play screen's showing lays the field out; on it, this does.
+  if (!showPlayScreen || !showPlayScreen()) LayOutField(kFieldDelay);
+}
+
+void GameManager::LayOutField(float delay) {
+  PlayingManager* field = PlayingManager::instance;
+  if (!field) return;
+  if (isResumeGame) {
+    isResumeGame = false;
+    if (field->ResumeGame(delay)) return;
+    // The record was found not to fit after all (deleted, with the reason): its level, which
+    // ResumeLevel made current, starts from its start.
+    PlayGame(0);
+  }
+  field->PlayGame(delay);
+}
+
+bool GameManager::StartLevel(Level& level) {
+  level.LoadBlock();
+  if (level.levelData.blockInfors.empty()) return false;  // the reason is in the error log
+  SelectedGameMode(level.gameMode);
+  if (CurrentGameMode) GAME_MODE = CurrentGameMode->nameGameMode;
+  CurrentLevel = &level;
+  isResumeGame = false;
   PlayGame(0);
-  if (PlayingManager::instance) PlayingManager::instance->PlayGame(0.06f);
+  enterPlayField();
+  return true;
+}
+
+std::optional<ProgressData> GameManager::SavedGame() {
+  if (!progressStore || !progressStore->hasSavedGame()) return std::nullopt;
+  std::optional<ProgressData> saved = progressStore->readSavedGame();  // unreadable ones are gone
+  if (!saved) return std::nullopt;
+  std::string why;
+  if (!savedGameLevel(*saved, *this, why)) {
+    engine::log::error("saved game deleted, it cannot be resumed: " + why);
+    progressStore->deleteSavedGame();
+    return std::nullopt;
+  }
+  return saved;
+}
+
+bool GameManager::IsSavedLevel(GAME_MODE_ID mode, std::int32_t levelStage) {
+  std::optional<ProgressData> saved = SavedGame();
+  return saved && saved->GameId == gameModeValue(mode) && saved->levelState + 1 == levelStage;
+}
+
+bool GameManager::OpenLevel(GAME_MODE_ID mode, std::int32_t levelStage) {
+  std::vector<Level>* levels = GetLevelGameMode(mode);
+  if (!levels || levelStage < 1 || levelStage > std::int32_t(levels->size())) {
+    engine::log::error("no level " + std::to_string(levelStage) + " in pack " + std::string(gameModeName(mode)));
+    return false;
+  }
+  if (IsSavedLevel(mode, levelStage) && ResumeLevel()) return true;
+  return StartLevel((*levels)[std::size_t(levelStage - 1)]);
+}
+
+bool GameManager::ResumeLevel() {
+  std::optional<ProgressData> saved = SavedGame();
+  if (!saved) return false;
+  std::string why;
+  Level* level = savedGameLevel(*saved, *this, why);
+  if (!level) return false;
+  SelectedGameMode(level->gameMode);
+  if (CurrentGameMode) GAME_MODE = CurrentGameMode->nameGameMode;
+  CurrentLevel = level;
+  isResumeGame = true;
+  enterPlayField();
+  return true;
+}
+
+void GameManager::ReplayLevel() {
+  if (BoosterManager::instance) BoosterManager::instance->OnEventReplay();
 }
 
 engine::Routine GameManager::adOfferRoutine() {

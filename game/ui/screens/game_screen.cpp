@@ -1,13 +1,11 @@
 #include "game/ui/screens/game_screen.hpp"
 
 #include "engine/core/game_object.hpp"
-#include "engine/core/log.hpp"
 #include "engine/kit/input_gate.hpp"
 #include "engine/kit/popup_manager.hpp"
 #include "game/gameplay/booster_manager.hpp"
 #include "game/gameplay/playing_manager.hpp"
 #include "game/ui/game_manager.hpp"
-#include "game/ui/screens/level_opening.hpp"
 
 namespace klotski {
 
@@ -15,23 +13,6 @@ GameManager* GameScreen::manager() const { return gameManager ? gameManager : Ga
 
 void GameScreen::Initialize() {
   if (playingObj) playingObj->setActive(false);
-}
-
-// Without a resume on the field, the saved game's level starts from its beginning.
-void GameScreen::openSavedLevelFresh(GameManager& gm) {
-  std::optional<ProgressData> saved = storedGame(gm);
-  std::optional<GAME_MODE_ID> pack = saved ? gameModeFromValue(saved->GameId) : std::nullopt;
-  std::vector<Level>* levels = pack ? gm.GetLevelGameMode(*pack) : nullptr;
-  if (!levels || saved->levelState < 0 || saved->levelState >= std::int32_t(levels->size())) {
-    engine::log::error("play screen: no saved game to resume");
-    return;
-  }
-  engine::log::error("play screen: the saved game cannot be resumed here; its level starts fresh");
-  gm.SelectedGameMode(*pack);
-  LevelCatalogue::GAME_MODE = saved->GameMode;
-  gm.CurrentLevel = &(*levels)[std::size_t(saved->levelState)];
-  gm.CurrentLevel->LoadBlock();
-  gm.PlayGame(0);
 }
 
 void GameScreen::Show(bool back, bool immediate) {
@@ -46,16 +27,8 @@ void GameScreen::Show(bool back, bool immediate) {
       kShowFieldDelay,
       [this] {
         if (playingObj) playingObj->setActive(true);
-        GameManager* gm = manager();
-        if (gm && gm->isResumeGame) {
-          gm->isResumeGame = false;
-          if (resumeGame) {
-            resumeGame(kLayOutDelay);
-            return;
-          }
-          openSavedLevelFresh(*gm);
-        }
-        if (playing) playing->PlayGame(kLayOutDelay);
+        // The saved game when isResumeGame is set, else the current level.
+        if (GameManager* gm = manager()) gm->LayOutField(kLayOutDelay);
       },
       &gameObject());
   StackedScreen::Show(back, immediate);

@@ -1,11 +1,12 @@
 #pragma once
 // The play screen (screen id "game") as a screen of the screen manager: showing it prepares the
-// play field and lays the current level out (or resumes the saved game); hiding it clears the
-// field (which saves an unfinished game) and closes the play screen's popups.
+// play field and has the game flow controller lay the current level out (or resume the saved
+// game, GameManager::LayOutField); hiding it clears the field (which saves an unfinished game)
+// and closes the play screen's popups.
 //
 //   auto& game = playCanvas.addComponent<klotski::GameScreen>();   // values set by the scene
 //   game.playingObj = &fieldRoot;  game.playing = &playingManager;  game.popups = &popups;
-//   screens.Show("game");            // after CurrentLevel and PlayGame(0), or with isResumeGame
+//   gm.OpenLevel(GAME_MODE_ID::CLASSIC, 3);   // shows it through GameManager::showPlayScreen
 #include <functional>
 
 #include "game/ui/screens/stacked_screen.hpp"
@@ -32,8 +33,6 @@ class GameScreen : public StackedScreen {
   BoosterManager* boosters = nullptr;
   engine::PopupManager* popups = nullptr;
   GameManager* gameManager = nullptr;  // null: GameManager::instance
-  // Lays the saved game out on the field after the given delay (the field's resume).
-  std::function<void(float delay)> resumeGame;
 
   GameScreen() {
     id = "game";
@@ -45,7 +44,6 @@ class GameScreen : public StackedScreen {
 
  private:
   GameManager* manager() const;
-  void openSavedLevelFresh(GameManager& gm);
   engine::TaskHandle showField_;
 };
 

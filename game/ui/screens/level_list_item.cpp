@@ -13,7 +13,6 @@
 #include "game/ui/game_manager.hpp"
 #include "game/ui/tool_use_query_script.hpp"
 #include "game/ui/ui_controller.hpp"
-#include "game/ui/screens/level_opening.hpp"
 
 namespace klotski {
 
@@ -171,13 +170,13 @@ void LevelListItem::OnEventClicked() {
     ui->toolUseQuery->SetToolReason(ToolUseQueryScript::USE_UNLOCK,
                                     [gm, &level] {
                                       level.SetUnlock();
-                                      openLevelFresh(*gm, level);
+                                      gm->StartLevel(level);
                                     },
                                     level.title());
     ui->toolUseQuery->Show();
     return;
   }
-  openLevelFromList(*gm, level);
+  gm->OpenLevel(level.gameMode, level.levelStage);
 }
 
 }  // namespace klotski

@@ -3,7 +3,6 @@
 #include "engine/core/game_object.hpp"
 #include "engine/core/scene.hpp"
 #include "engine/widgets/ui_text.hpp"
-#include "game/levels/saved_progress_store.hpp"
 #include "game/ui/game_manager.hpp"
 #include "game/ui/screens/screen_ids.hpp"
 
@@ -15,7 +14,7 @@ void MainScreen::awake() { scene().setTargetFrameRate(kFrameRate); }
 
 void MainScreen::RefreshContinueButton() {
   GameManager* gm = manager();
-  const bool saved = gm && SavedProgressStore(gm->settings()).hasSavedGame();
+  const bool saved = gm && gm->SavedGame();  // a record that cannot be resumed is gone
   if (continueButton) continueButton->setActive(saved);
 }
 
@@ -27,9 +26,7 @@ void MainScreen::Show(bool back, bool immediate) {
 
 void MainScreen::OnContinuePressed() {
   GameManager* gm = manager();
-  if (!gm) return;
-  gm->isResumeGame = true;
-  if (engine::ScreenManager* screens = engine::ScreenManager::Instance()) screens->Show(kGameScreenId);
+  if (gm) gm->ResumeLevel();
 }
 
 }  // namespace klotski

@@ -89,7 +89,7 @@ TEST(InputScriptTest, AScriptCannotExpandWithoutBound) {
 TEST(AppOptionsTest, ParsesTheCommandLine) {
   std::string error;
   auto o = AppOptions::parse({"--headless", "--frames", "120", "--screenshot", "out.png", "--script", "s.txt",
-                              "--data-dir", "/tmp/d", "--language", "zh-CN", "--test-scene"},
+                              "--data-dir", "/tmp/d", "--language", "zh-CN", "--test-scene", "--test-mode"},
                              error);
   ASSERT_TRUE(o) << error;
   EXPECT_TRUE(o->headless);
@@ -99,6 +99,8 @@ TEST(AppOptionsTest, ParsesTheCommandLine) {
   EXPECT_EQ(o->dataDir, "/tmp/d");
   EXPECT_EQ(o->language, "zh-CN");
   EXPECT_TRUE(o->testScene);
+  EXPECT_TRUE(o->testMode);
+  EXPECT_FALSE(AppOptions::parse({}, error)->testMode);
   struct Bad {
     std::vector<std::string> args;
     const char* message;

@@ -376,8 +376,9 @@ TEST(PlayFieldSaving, PauseAndHideSaveBeforeAWinNothingAfter) {
   EXPECT_TRUE(fx.store.hasKey(kSavedGameKey));
   EXPECT_FALSE(fx.block(0).gameObject().activeSelf());
 
-  // A fresh set-up deletes the saved game; a win deletes the one saved since and saves nothing after.
-  fx.openAndSettle();
+  // The set-up of another level deletes the saved game; a win deletes the one saved since and
+  // saves nothing after.
+  fx.openAndSettle(2);
   EXPECT_FALSE(fx.store.hasKey(kSavedGameKey));
   fx.scene->applicationPause(true);
   fx.scene->applicationPause(false);
