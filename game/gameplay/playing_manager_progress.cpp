@@ -54,6 +54,7 @@ bool PlayingManager::ResumeGame(float waitTime) {
     return false;
   }
 
+  if (hooks.levelStarting) hooks.levelStarting();
   clearField();
   blockObjsInGame.clear();
   listStartPosition.clear();

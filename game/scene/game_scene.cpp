@@ -6,6 +6,7 @@
 #include "game/puzzle/klotski_solution.hpp"
 #include "game/scene/compliance_panels.hpp"
 #include "game/scene/game_screens.hpp"
+#include "game/scene/hint_panel.hpp"
 #include "game/scene/leaderboard_scene.hpp"
 #include "game/scene/play_screen.hpp"
 #include "game/scene/ui_panels.hpp"
@@ -40,6 +41,7 @@ std::unique_ptr<GameScene> buildGameScene(engine::Scene& scene, engine::Settings
   game->compliance = &buildCompliancePanels(*game);
   game->screens = &buildGameScreens(scene, *game->gameManager, *game->play);
   connectGameScreens(*game->screens, *game->ui);
+  connectBoosters(*game);
   return game;
 }
 

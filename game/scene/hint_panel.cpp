@@ -6,9 +6,15 @@
 #include "engine/render/painter.hpp"
 #include "engine/widgets/rect_transform.hpp"
 #include "engine/widgets/ui_image.hpp"
+#include "game/gameplay/booster_manager.hpp"
+#include "game/gameplay/playing_manager.hpp"
+#include "game/online/leaderboard_manager.hpp"
 #include "game/scene/block_art.hpp"
+#include "game/scene/game_scene.hpp"
 #include "game/scene/play_screen.hpp"
 #include "game/scene/screen_widgets.hpp"
+#include "game/scene/ui_panels.hpp"
+#include "game/ui/tool_use_query_script.hpp"
 
 namespace klotski {
 namespace {
@@ -104,6 +110,21 @@ HintParts buildHintParts(engine::Scene& scene, engine::GameObject& canvas, engin
   text.addComponent<engine::RectTransform>().stretch();
   parts.badge = &text.addComponent<engine::UiText>("AD", 0.17f * PlayScreen::kPixelsPerCell, Color::rgb(0xffffff));
   return parts;
+}
+
+void connectBoosters(GameScene& game) {
+  if (!game.play) return;
+  BoosterManager& boosters = *game.play->boosters;
+  PlayingManager* field = game.play->playing;
+  if (game.ui && game.ui->toolUse) {
+    ToolUseQueryScript* dialog = game.ui->toolUse;
+    dialog->hintGame = [field] { field->HintGame(); };
+    boosters.hooks.toolUseQuery = [dialog](const std::string& reason) {
+      dialog->SetToolReason(reason, nullptr, "");
+      dialog->Show();
+    };
+  }
+  boosters.hooks.showLeaderboard = [] { LeaderboardManager::getInstance().Authenticate(LeaderboarMode::SHOW_BOARD); };
 }
 
 }  // namespace klotski

@@ -26,6 +26,11 @@ struct HintParts {
 // canvas: the play screen's canvas object; hintControl: the hint control, which gets the badge.
 HintParts buildHintParts(engine::Scene& scene, engine::GameObject& canvas, engine::Button& hintControl);
 
+struct GameScene;
+// Connects the hint and the boosters to the panels above the play field: a hint without credits
+// opens the tool-use dialog, whose video starts the hint; the leaderboard control shows the board.
+void connectBoosters(GameScene& game);
+
 // A white-gloved hand pointing up; its fingertip is the top of the picture, a third from the left.
 engine::PicturePtr handPointerPicture();
 

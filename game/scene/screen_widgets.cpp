@@ -1,12 +1,8 @@
 #include "game/scene/screen_widgets.hpp"
 
-#include <cstdint>
-#include <map>
-
 #include "engine/kit/input_gate.hpp"
 #include "engine/widgets/rect_transform.hpp"
-#include "engine/widgets/ui_image.hpp"
-#include "game/scene/block_art.hpp"
+#include "game/scene/panel_widgets.hpp"
 #include "game/scene/play_screen.hpp"
 
 namespace klotski::screen {
@@ -19,14 +15,17 @@ engine::Vec2 canvasPointOfField(float x, float y) {
           960.0f + (y - PlayScreen::kCameraY) * PlayScreen::kPixelsPerCell};
 }
 
+// Built on the panels' building blocks, placed by field cells.
+namespace {
+engine::Vec2 sizeOf(float w, float h) { return {w * PlayScreen::kPixelsPerCell, h * PlayScreen::kPixelsPerCell}; }
+engine::Vec2 placeOf(float x, float y, bool onField) {
+  return onField ? canvasPointOfField(x, y) : engine::Vec2{x * PlayScreen::kPixelsPerCell, y * PlayScreen::kPixelsPerCell};
+}
+engine::Vec2 anchorOf(bool onField) { return onField ? engine::Vec2{0, 0} : engine::Vec2{0.5f, 0.5f}; }
+}  // namespace
+
 GameObject& node(GameObject& parent, const std::string& name, float x, float y, float w, float h, bool onField) {
-  auto& o = parent.addChild(name);
-  engine::Vec2 at = onField ? canvasPointOfField(x, y)
-                            : engine::Vec2{x * PlayScreen::kPixelsPerCell, y * PlayScreen::kPixelsPerCell};
-  engine::Vec2 anchor = onField ? engine::Vec2{0, 0} : engine::Vec2{0.5f, 0.5f};
-  o.addComponent<engine::RectTransform>().setFixed(anchor, {0.5f, 0.5f},
-                                                   {w * PlayScreen::kPixelsPerCell, h * PlayScreen::kPixelsPerCell}, at);
-  return o;
+  return panel_widgets::box(parent, name, sizeOf(w, h), placeOf(x, y, onField), anchorOf(onField));
 }
 
 engine::UiText& label(GameObject& parent, const char* name, float x, float y, float w, float h, float textHeight,
@@ -37,19 +36,12 @@ engine::UiText& label(GameObject& parent, const char* name, float x, float y, fl
 
 engine::Button& button(GameObject& parent, const char* name, float x, float y, float w, float h,
                        const std::string& text, Color face, bool onField) {
-  auto& o = node(parent, name, x, y, w, h, onField);
-  static std::map<std::uint32_t, engine::PicturePtr> pictures;
-  std::uint32_t key = (std::uint32_t(face.r) << 16) | (std::uint32_t(face.g) << 8) | face.b;
-  if (!pictures[key]) pictures[key] = buttonPicture(face);
-  o.addComponent<engine::UiImage>(Color{255, 255, 255, 255}, pictures[key]);
-  auto& t = o.addChild("Text");
-  t.addComponent<engine::RectTransform>().stretch();
-  auto& ut = t.addComponent<engine::UiText>(text, h * 0.42f * PlayScreen::kPixelsPerCell, kPaper);
-  ut.outline = 1;
-  ut.outlineColor = face.scaled(0.4f);
-  auto& b = o.addComponent<engine::Button>();
-  b.disabledColor = Color{110, 110, 110, 255};
-  return b;
+  panel_widgets::ButtonParts b =
+      panel_widgets::woodButton(parent, name, sizeOf(w, h), placeOf(x, y, onField), text, face,
+                                h * 0.42f * PlayScreen::kPixelsPerCell);
+  b.button->getComponent<engine::RectTransform>()->setFixed(anchorOf(onField), {0.5f, 0.5f}, sizeOf(w, h),
+                                                             placeOf(x, y, onField));
+  return *b.button;
 }
 
 void onTap(engine::Button& b, std::function<void()> action) {
@@ -61,18 +53,7 @@ void onTap(engine::Button& b, std::function<void()> action) {
 }
 
 GameObject& popupRoot(GameObject& layer, const char* name, float w, float h, GameObject*& panelOut) {
-  auto& root = layer.addChild(name);
-  root.addComponent<engine::RectTransform>().stretch();
-  auto& dim = root.addChild("Backdrop");
-  dim.addComponent<engine::RectTransform>().stretch();
-  dim.addComponent<engine::UiImage>(Color{0, 0, 0, 150});
-  auto& panel = root.addChild("Panel");
-  panel.addComponent<engine::RectTransform>().setFixed({0.5f, 0.5f}, {0.5f, 0.5f},
-                                                       {w * PlayScreen::kPixelsPerCell, h * PlayScreen::kPixelsPerCell});
-  static const engine::PicturePtr picture = panelPicture(kPanelFace);
-  panel.addComponent<engine::UiImage>(Color{255, 255, 255, 255}, picture);
-  panelOut = &panel;
-  return root;
+  return panel_widgets::dialog(layer, name, sizeOf(w, h), panelOut);
 }
 
 }  // namespace klotski::screen

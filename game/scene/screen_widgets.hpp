@@ -1,7 +1,8 @@
 #pragma once
-// The building blocks of the play screen's interface (and of further panels over the field):
-// elements placed by the field point they sit over, labels, lacquered buttons whose taps ask the
-// input gate first, and popups with a dimmed backdrop.
+// The building blocks of the play screen's interface, placed in field cells: elements placed by
+// the field point they sit over, labels, lacquered buttons whose taps ask the input gate first,
+// and popups with a dimmed backdrop. They are the panels' building blocks (panel_widgets.hpp),
+// which work in canvas units, placed and sized by cells.
 //
 //   auto& b = screen::button(row, "HintButton", 1.425f, -1.5f, 0.95f, 0.7f, "提示", screen::kButtonFace, true);
 //   screen::onTap(b, [] { ... });                // refused taps (input gate closed) do nothing
@@ -17,14 +18,16 @@
 #include "engine/widgets/button.hpp"
 #include "engine/widgets/rect_transform.hpp"
 #include "engine/widgets/ui_text.hpp"
+#include "game/scene/block_art.hpp"
+#include "game/scene/panel_widgets.hpp"
 
 namespace klotski::screen {
 
-inline constexpr engine::Color kGold = engine::Color::rgb(0xf2c94c);
-inline constexpr engine::Color kPaper = engine::Color::rgb(0xe8dcc0);
-inline constexpr engine::Color kPanelFace = engine::Color::rgb(0x6b3f1d);
-inline constexpr engine::Color kButtonFace = engine::Color::rgb(0x9c5b2a);
-inline constexpr engine::Color kGreenFace = engine::Color::rgb(0x2e7d4f);
+inline constexpr engine::Color kGold = palette::kGold;
+inline constexpr engine::Color kPaper = palette::kPaper;
+inline constexpr engine::Color kPanelFace = panel_widgets::kPanelWood;
+inline constexpr engine::Color kButtonFace = panel_widgets::kButtonWood;
+inline constexpr engine::Color kGreenFace = panel_widgets::kGreen;
 
 // The canvas point over field point (x, y).
 engine::Vec2 canvasPointOfField(float x, float y);

@@ -5,7 +5,9 @@
 #include <vector>
 
 #include "engine/widgets/ui_text.hpp"
+#include "game/scene/ui_panels.hpp"
 #include "game/ui/popup_win.hpp"
+#include "game/ui/tool_use_query_script.hpp"
 #include "tests/game/scene/play_fixture.hpp"
 
 namespace klotski {
@@ -41,11 +43,10 @@ TEST(BoosterCredits, FirstRunBadgeAndTestModeCredits) {
   EXPECT_EQ(fx.screen->hintBadge->text, "4");
 }
 
-TEST(BoosterCredits, AHintSpendsOneStoredAtOnceAndWithNoneLeftTheToolUseDialogIsAsked) {
-  std::vector<std::string> asked;
+TEST(BoosterCredits, AHintSpendsOneStoredAtOnceAndWithNoneLeftTheToolUseDialogPaysForOne) {
   PlayFixture fx({boardLevel(kOpenBoard, 10)}, {},
                  [](engine::SettingsStore& s) { s.setInt(BoosterManager::kHintKey, 2); });
-  fx.screen->boosters->hooks.toolUseQuery = [&](const std::string& tag) { asked.push_back(tag); };
+  ToolUseQueryScript& dialog = *fx.game->ui->toolUse;
   fx.openAndSettle();
   EXPECT_EQ(fx.screen->hintBadge->text, "2");
   ASSERT_TRUE(tap(fx, control(fx, PlayingManager::kHintControl)));
@@ -58,12 +59,19 @@ TEST(BoosterCredits, AHintSpendsOneStoredAtOnceAndWithNoneLeftTheToolUseDialogIs
   ASSERT_TRUE(tap(fx, control(fx, PlayingManager::kHintControl)));
   fx.field().FinishHintGame();
   EXPECT_EQ(fx.screen->hintBadge->text, "AD");
-  EXPECT_TRUE(asked.empty());
-  // None left: the tool-use dialog with the hint's reason, no playback, nothing spent.
+  EXPECT_FALSE(dialog.IsShowing());
+  // None left: the tool-use dialog for the hint, no playback, nothing spent.
   ASSERT_TRUE(tap(fx, control(fx, PlayingManager::kHintControl)));
-  EXPECT_EQ(asked, std::vector<std::string>{"USE_HINT"});
+  EXPECT_TRUE(dialog.IsShowing());
+  EXPECT_EQ(dialog.toolVideoTag, "USE_HINT");
   EXPECT_FALSE(fx.field().isHint);
   EXPECT_EQ(fx.store.getInt(BoosterManager::kHintKey, -1), 0);
+  // The video's reward starts the hint without a credit.
+  fx.game->rewardedAds->OnRewardedAdRewardedEvent.invoke("USE_HINT");
+  EXPECT_TRUE(fx.field().isHint);
+  EXPECT_FALSE(dialog.IsShowing());
+  EXPECT_EQ(fx.store.getInt(BoosterManager::kHintKey, -1), 0);
+  fx.field().FinishHintGame();
   // A credit from the ad offer raises the badge.
   fx.screen->boosters->AddHint(1);
   EXPECT_EQ(fx.screen->hintBadge->text, "1");
