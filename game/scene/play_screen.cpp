@@ -211,9 +211,10 @@ void buildWinPopup(PlayScreen& s, GameObject& layer, GameManager& gm) {
   win.layoutSlots = [layout](std::int32_t k) { layout.apply(k); };
   layout.apply(3);
   win.buttonsGroup = &group.addComponent<engine::CanvasGroup>();
-  s.levelListButton = &button(group, "LevelListButton", -1.26f, 0, 1.14f, 0.7f, "选关", kButton, false);
-  s.backButton = &button(group, "BackButton", 0, 0, 1.14f, 0.7f, "重玩", kButton, false);
-  s.nextButton = &button(group, "NextButton", 1.26f, 0, 1.14f, 0.7f, "下一关", kNextButton, false);
+  // Three controls side by side inside the gilt line (the inner width, 3.4 cells).
+  s.levelListButton = &button(group, "LevelListButton", -1.16f, 0, 1.06f, 0.7f, "选关", kButton, false);
+  s.backButton = &button(group, "BackButton", 0, 0, 1.06f, 0.7f, "重玩", kButton, false);
+  s.nextButton = &button(group, "NextButton", 1.16f, 0, 1.06f, 0.7f, "下一关", kNextButton, false);
   win.nextBtn = s.nextButton;
   GameManager* gmp = &gm;
   win.wonLevelMini = [gmp] { return gmp->winReplayCurrentLevel ? gmp->winReplayCurrentLevel->mini() : 0; };

@@ -130,8 +130,14 @@ TEST_F(PlayScreenLook, ResultPopupStarsFitInsideTheFrameForAnyCount) {
     EXPECT_LT(figures.y - lowest, 0.25f * cell);
     EXPECT_LT(highest - (title.y + title.h), 0.2f * cell);
     // The controls stay inside the frame.
-    const engine::RectF buttons = rectOf(win.buttonsGroup->gameObject());
-    EXPECT_LE(buttons.y + buttons.h, frame.y + frame.h - 0.16f * cell);
+    const engine::GameObject& buttons = win.buttonsGroup->gameObject();
+    ASSERT_GT(buttons.childCount(), 0u);
+    for (std::size_t i = 0; i < buttons.childCount(); ++i) {
+      const engine::RectF b = rectOf(buttons.child(i));
+      EXPECT_GE(b.x, frame.x + inset) << buttons.child(i).name();
+      EXPECT_LE(b.x + b.w, frame.x + frame.w - inset) << buttons.child(i).name();
+      EXPECT_LE(b.y + b.h, frame.y + frame.h - inset) << buttons.child(i).name();
+    }
   }
 }
 
