@@ -11,8 +11,15 @@ namespace engine {
 
 int RenderSystem::addPass(int order, Pass pass) {
   int id = nextPassId_++;
-  passes_.push_back(PassEntry{id, order, std::move(pass)});
+  passes_.push_back(PassEntry{id, order, std::move(pass), {}});
   std::stable_sort(passes_.begin(), passes_.end(), [](const auto& a, const auto& b) { return a.order < b.order; });
+  return id;
+}
+
+int RenderSystem::addPass(std::function<int()> order, Pass pass) {
+  const int id = addPass(order ? order() : 0, std::move(pass));
+  for (auto& p : passes_)
+    if (p.id == id) p.orderOf = std::move(order);
   return id;
 }
 
@@ -87,6 +94,15 @@ void RenderSystem::lateUpdate(float) {
     if (cam->clearColor && !(firstClears && cam == first)) renderer_.fillRect(RectF{0, 0, float(renderer_.width()), float(renderer_.height())}, *cam->clearColor);
     drawCamera(*cam);
   }
+  bool reordered = false;
+  for (auto& p : passes_) {
+    if (!p.orderOf) continue;
+    const int o = p.orderOf();
+    reordered |= o != p.order;
+    p.order = o;
+  }
+  if (reordered)
+    std::stable_sort(passes_.begin(), passes_.end(), [](const auto& a, const auto& b) { return a.order < b.order; });
   for (auto& p : passes_) p.pass(renderer_);
   if (!capturePath_.empty()) {
     lastCaptureOk_ = renderer_.capture(capturePath_);

@@ -29,6 +29,8 @@ class RenderSystem : public SceneSystem {
 
   // Returns an id for removePass.
   int addPass(int order, Pass pass);
+  // A pass whose order is read again before every frame (an order that may change).
+  int addPass(std::function<int()> order, Pass pass);
   void removePass(int id);
 
   // Writes the next drawn frame to a PNG file, just before it is shown.
@@ -46,6 +48,7 @@ class RenderSystem : public SceneSystem {
     int id;
     int order;
     Pass pass;
+    std::function<int()> orderOf;  // empty: the order is fixed
   };
   struct Item {
     Drawable* drawable;

@@ -166,7 +166,8 @@ void Canvas::awake() {
       screenWidth_ = rs->renderer().width();
       screenHeight_ = rs->renderer().height();
     }
-    passId_ = rs->addPass(1000 + order, [this](Renderer& r) { draw(r); });
+    // The order is read at every frame: it is often set just after the canvas is added.
+    passId_ = rs->addPass([this] { return 1000 + order; }, [this](Renderer& r) { draw(r); });
   }
   if (InputRouter* router = scene().system<InputRouter>()) {
     router_ = router;

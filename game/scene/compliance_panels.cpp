@@ -16,6 +16,8 @@
 #include "game/platform/android_util.hpp"
 #include "game/scene/block_art.hpp"
 #include "game/scene/game_scene.hpp"
+#include "game/scene/game_screens.hpp"
+#include "game/ui/screens/main_screen.hpp"
 #include "game/scene/panel_widgets.hpp"
 #include "game/scene/ui_panels.hpp"
 #include "game/ui/ui_controller.hpp"
@@ -197,10 +199,10 @@ void buildPrivacy(CompliancePanels& c, GameScene& game, GameObject& layer, engin
   root.setActive(false);
 }
 
-void buildEntries(CompliancePanels& c, GameObject& canvas, GameObject* before, engine::Localization& loc) {
-  GameObject& entries = panel_widgets::fill(canvas, "ComplianceEntries");
-  if (before) entries.setSiblingIndex(before->siblingIndex());  // under the panels
-  GameObject& age = panel_widgets::box(entries, "AgeTipButton", {104, 104}, {26, -26}, {0, 1}, {0, 1});
+// The age badge and the privacy link in the top left corner of the screen they are put on.
+void buildEntries(CompliancePanels& c, GameObject& screen, engine::Localization& loc) {
+  GameObject& entries = panel_widgets::fill(screen, "ComplianceEntries");
+  GameObject& age = panel_widgets::box(entries, "AgeTipButton", {104, 104}, {64, -64}, {0, 1}, {0, 1});
   age.addComponent<engine::UiImage>(panel_widgets::kWhite, ageBadgePicture());
   auto& ageText = panel_widgets::fill(age, "Text").addComponent<engine::UiText>(loc.Get("txtAgeTipBadge"), 50, panel_widgets::kWhite);
   ageText.outline = 1;
@@ -208,7 +210,7 @@ void buildEntries(CompliancePanels& c, GameObject& canvas, GameObject* before, e
   c.ageTipButton = &age.addComponent<engine::Button>();
   age.addComponent<AgeTipBtnScript>();
 
-  GameObject& privacy = panel_widgets::box(entries, "PrivacyButton", {150, 104}, {140, -26}, {0, 1}, {0, 1});
+  GameObject& privacy = panel_widgets::box(entries, "PrivacyButton", {150, 104}, {182, -64}, {0, 1}, {0, 1});
   privacy.addComponent<engine::UiImage>(Color{0, 0, 0, 0});
   auto& link = panel_widgets::fill(privacy, "Text").addComponent<engine::UiText>(loc.Get("txtPrivacyEntry"), 34, palette::kPaper);
   link.align = engine::TextAlign::Left;
@@ -231,7 +233,13 @@ CompliancePanels& buildCompliancePanels(GameScene& game) {
   buildRealName(c, game, layer, loc);
   buildAgeTips(c, game, layer, loc);
   buildPrivacy(c, game, layer, loc);
-  buildEntries(c, canvas, panels, loc);
+  // On the main screen; without one (scenes built for a single screen), over everything.
+  if (game.screens && game.screens->main) {
+    buildEntries(c, game.screens->main->gameObject(), loc);
+  } else {
+    buildEntries(c, canvas, loc);
+    if (panels) c.ageTipButton->gameObject().parent()->setSiblingIndex(panels->siblingIndex());  // under the panels
+  }
 
   UIController& ui = *game.ui->controller;
   ui.realNameVerify = c.realName;

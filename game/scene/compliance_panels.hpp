@@ -2,8 +2,8 @@
 // The compliance panels, built in code on the UI controller's canvas: the real-name verification
 // screen (name and number fields, confirm, exit, the result line and the countdown), the
 // age-rating notice (适龄提示) and the privacy panel with the privacy policy and the service
-// agreement as scrolling texts; and the two entry buttons (the age badge and the privacy link,
-// shown as the host configuration says). Their texts come from assets/compliance/zh/ and the
+// agreement as scrolling texts; and the two entry buttons on the main screen (the age badge and
+// the privacy link, shown as the host configuration says). Their texts come from assets/compliance/zh/ and the
 // localisation table.
 //
 //   klotski::CompliancePanels& c = klotski::buildCompliancePanels(game);   // after the UI panels
@@ -59,7 +59,7 @@ struct CompliancePanels {
   engine::ScrollRect* policyText = nullptr;
   engine::ScrollRect* agreementText = nullptr;
 
-  // The entry buttons (on the screen above the play field).
+  // The entry buttons (in the main screen's top left corner).
   engine::Button* ageTipButton = nullptr;
   engine::Button* privacyButton = nullptr;
 };

@@ -38,8 +38,8 @@ std::unique_ptr<GameScene> buildGameScene(engine::Scene& scene, engine::Settings
   game->currency = std::make_unique<engine::CurrencyStore>(settings);
   game->ui = &buildGameUiPanels(*game);
   game->leaderboard = &buildLeaderboardScene(*game);
-  game->compliance = &buildCompliancePanels(*game);
   game->screens = &buildGameScreens(scene, *game->gameManager, *game->play);
+  game->compliance = &buildCompliancePanels(*game);
   connectGameScreens(*game->screens, *game->ui);
   connectBoosters(*game);
   return game;
