@@ -4,6 +4,7 @@
 
 #include "engine/core/scene.hpp"
 #include "engine/render/headless_renderer.hpp"
+#include "engine/render/render_system.hpp"
 #include "engine/widgets/canvas.hpp"
 #include "engine/widgets/graphic.hpp"
 #include "engine/widgets/rect_transform.hpp"
@@ -80,6 +81,42 @@ TEST_F(WidgetRenderTest, TextDrawsInItsBoxAndAHiddenObjectDrawsNothing) {
     for (int x = 0; x < none.width; ++x) still += none.pixel(x, y).r > 128;
   renderer.endFrame();
   EXPECT_EQ(still, 0);
+}
+
+}  // namespace
+}  // namespace engine
+
+namespace engine {
+namespace {
+
+TEST(CanvasOrder, AnOrderSetAfterTheCanvasWasAddedDecidesWhichDrawsOnTop) {
+  testing::useHeadlessSdl();
+  HeadlessRenderer renderer{HeadlessRenderer::Options{270, 480, 0, 0}};
+  ASSERT_TRUE(renderer.ok());
+  Scene scene;
+  scene.addSystem<RenderSystem>(scene, renderer);
+  // Each canvas filled by one colour; the first made is to draw over the second.
+  auto filled = [&scene](const char* name, Color c) -> Canvas& {
+    GameObject& o = scene.createObject(name);
+    Canvas& canvas = o.addComponent<Canvas>();
+    GameObject& fill = o.addChild("Fill");
+    fill.addComponent<RectTransform>().stretch();
+    fill.addComponent<UiImage>(c);
+    return canvas;
+  };
+  Canvas& overlay = filled("Overlay", Color::rgb(0xff0000));
+  Canvas& screens = filled("Screens", Color::rgb(0x0000ff));
+  overlay.order = 50;
+  screens.order = 1;
+  scene.frame(1.0 / 60);
+  const Color top = renderer.readPixels(RectI{135, 240, 1, 1}).pixel(0, 0);
+  EXPECT_EQ(top.r, 255) << int(top.r) << "," << int(top.g) << "," << int(top.b);
+  EXPECT_EQ(top.b, 0);
+
+  // And again when the orders change later.
+  overlay.order = 0;
+  scene.frame(1.0 / 60);
+  EXPECT_EQ(renderer.readPixels(RectI{135, 240, 1, 1}).pixel(0, 0).b, 255);
 }
 
 }  // namespace
