@@ -47,7 +47,8 @@ fs::path assetsDir() {
   std::error_code ec;
   fs::path p = fs::read_symlink("/proc/self/exe", ec).parent_path();
   for (int up = 0; up < 6 && !ec && !p.empty(); ++up) {
-    if (fs::is_directory(p / "assets", ec)) return p / "assets";
+    std::error_code missing;  // a folder without assets is no error
+    if (fs::is_directory(p / "assets", missing)) return p / "assets";
     if (p == p.parent_path()) break;
     p = p.parent_path();
   }

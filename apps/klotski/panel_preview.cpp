@@ -8,7 +8,7 @@
 #include "engine/kit/localization.hpp"
 #include "game/scene/compliance_panels.hpp"
 #include "game/scene/game_scene.hpp"
-#include "game/ui/ui_panel.hpp"
+#include "game/scene/leaderboard_scene.hpp"
 #include "game/scene/ui_panels.hpp"
 #include "game/ui/flowing_tips_script.hpp"
 #include "game/ui/introduce_game_screen.hpp"
@@ -16,6 +16,7 @@
 #include "game/ui/shop_screen.hpp"
 #include "game/ui/tool_use_query_script.hpp"
 #include "game/ui/ui_controller.hpp"
+#include "game/ui/ui_panel.hpp"
 
 namespace klotski {
 namespace {
@@ -80,6 +81,10 @@ const std::vector<std::pair<std::string, Opener>>& openers() {
        [](GameScene& g, UiPanels&, RewardedAds*) {
          g.compliance->privacy->Show();
          g.compliance->agreementView->setActive(true);
+       }},
+      {"leaderboard-login",
+       [](GameScene& g, UiPanels&, RewardedAds*) {
+         if (g.leaderboard && g.leaderboard->loginPanel) g.leaderboard->loginPanel->Show();
        }},
   };
   return all;

@@ -6,6 +6,8 @@
 #include <unicode/ustring.h>
 
 #include <algorithm>
+#include <array>
+#include <unordered_map>
 #include <chrono>
 #include <fstream>
 
@@ -72,6 +74,38 @@ ApiResponse success(const engine::Json& data) { return ApiResponse{200, successE
 
 }  // namespace
 
+// Tickets seen lately, by hash; bounded (a full shard starts afresh).
+struct LeaderboardService::TicketCache {
+  static constexpr std::size_t kShards = 16;
+  static constexpr std::size_t kPerShard = 16384;
+  struct Shard {
+    std::mutex mutex;
+    std::unordered_map<std::string, TicketOwner> owners;
+  };
+  std::array<Shard, kShards> shards;
+
+  Shard& shardOf(const std::string& hash) {
+    return shards[static_cast<unsigned char>(hash.empty() ? 0 : hash[0]) % kShards];
+  }
+  std::optional<std::string> find(const std::string& hash, std::int64_t nowMs) {
+    Shard& s = shardOf(hash);
+    std::lock_guard lock(s.mutex);
+    auto it = s.owners.find(hash);
+    if (it == s.owners.end()) return std::nullopt;
+    if (it->second.expiresMs <= nowMs) {
+      s.owners.erase(it);
+      return std::nullopt;
+    }
+    return it->second.playFabId;
+  }
+  void put(const std::string& hash, TicketOwner owner) {
+    Shard& s = shardOf(hash);
+    std::lock_guard lock(s.mutex);
+    if (s.owners.size() >= kPerShard) s.owners.clear();
+    s.owners[hash] = std::move(owner);
+  }
+};
+
 // One request on its way through the checks: its record and how errors are reported.
 struct LeaderboardService::Call {
   const ApiRequest& request;
@@ -99,6 +133,7 @@ LeaderboardService::LeaderboardService(LeaderboardServiceOptions options, Leader
       store_(store),
       perPlayer_(options_.perPlayer),
       perAddress_(options_.perAddress),
+      tickets_(std::make_unique<TicketCache>()),
       filter_(std::make_unique<WordFilter>()) {
   if (!options_.wordListFile.empty()) {
     std::ifstream in(options_.wordListFile, std::ios::binary);
@@ -185,18 +220,24 @@ ApiResponse LeaderboardService::handle(const ApiRequest& request) {
     return call.fail(401, PlayFabErrorCode::NotAuthenticated, "This API method does not allow anonymous callers.");
   if (request.authorization->size() > 256)
     return call.fail(401, PlayFabErrorCode::InvalidSessionTicket, "Invalid session ticket");
-  const StoreResult<std::string> owner = store_.ticketOwner(ticketHash(*request.authorization), nowMs);
-  if (owner.status == StoreStatus::NotFound)
-    return call.fail(401, PlayFabErrorCode::InvalidSessionTicket, "Invalid or expired session ticket");
-  if (!owner.ok()) return call.fail(503, PlayFabErrorCode::ServiceUnavailable, "The store does not answer");
-  if (const std::uint32_t wait = perPlayer_.admit(owner.value, nowMs))
+  const std::string hash = ticketHash(*request.authorization);
+  std::optional<std::string> owner = tickets_->find(hash, nowMs);
+  if (!owner) {
+    const StoreResult<TicketOwner> stored = store_.ticketOwner(hash, nowMs);
+    if (stored.status == StoreStatus::NotFound)
+      return call.fail(401, PlayFabErrorCode::InvalidSessionTicket, "Invalid or expired session ticket");
+    if (!stored.ok()) return call.fail(503, PlayFabErrorCode::ServiceUnavailable, "The store does not answer");
+    tickets_->put(hash, stored.value);
+    owner = stored.value.playFabId;
+  }
+  if (const std::uint32_t wait = perPlayer_.admit(*owner, nowMs))
     return call.fail(429, PlayFabErrorCode::APIClientRequestRateLimitExceeded, "Too many requests from this player",
                      {}, wait);
 
-  if (path == api::kUpdatePlayerStatistics) return updateStatistics(call, owner.value);
+  if (path == api::kUpdatePlayerStatistics) return updateStatistics(call, *owner);
   if (path == api::kGetLeaderboard) return getLeaderboard(call);
-  if (path == api::kGetLeaderboardAroundPlayer) return aroundPlayer(call, owner.value);
-  return updateDisplayName(call, owner.value);
+  if (path == api::kGetLeaderboardAroundPlayer) return aroundPlayer(call, *owner);
+  return updateDisplayName(call, *owner);
 }
 
 ApiResponse LeaderboardService::login(Call& call) {
@@ -223,10 +264,11 @@ ApiResponse LeaderboardService::login(Call& call) {
     return call.fail(400, PlayFabErrorCode::AccountNotFound, "User not found");
   if (!player.ok()) return call.fail(503, PlayFabErrorCode::ServiceUnavailable, "The store does not answer");
   const std::string ticket = randomTicket();
+  const std::int64_t expiresMs = nowMs + options_.ticketLifetimeMs;
   if (ticket.empty() ||
-      store_.putTicket(ticketHash(ticket), player.value.playFabId, nowMs + options_.ticketLifetimeMs, nowMs) !=
-          StoreStatus::Ok)
+      store_.putTicket(ticketHash(ticket), player.value.playFabId, expiresMs, nowMs) != StoreStatus::Ok)
     return call.fail(503, PlayFabErrorCode::ServiceUnavailable, "The store does not answer");
+  tickets_->put(ticketHash(ticket), TicketOwner{player.value.playFabId, expiresMs});
 
   LoginResult result;
   result.SessionTicket = ticket;
@@ -363,6 +405,7 @@ int LeaderboardServer::start() {
   const int threads =
       options_.threads > 0 ? options_.threads : std::max(8, static_cast<int>(std::thread::hardware_concurrency()));
   s.new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<std::size_t>(threads)); };
+  s.set_tcp_nodelay(true);  // a reply goes out in two writes; Nagle would hold the second for an ACK
   s.set_keep_alive_max_count(1000);
   s.set_keep_alive_timeout(options_.keepAliveSeconds);
   s.set_read_timeout(10);

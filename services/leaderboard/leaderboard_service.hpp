@@ -18,7 +18,9 @@
 // (InvalidParams), a content type other than JSON (InvalidContentType), a body that is not a
 // JSON object (InvalidRequest), members of the wrong type (InvalidParams), no ticket
 // (NotAuthenticated), an unknown or expired ticket (InvalidSessionTicket), over the player's rate.
-// Tickets are 128-bit random texts, kept only as their SHA-256 hash.
+// Tickets are 128-bit random texts, kept only as their SHA-256 hash. A ticket never changes once
+// issued, so each service instance keeps the tickets it has seen lately (hash, owner, expiry) in
+// memory and asks the store only for others.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -106,6 +108,8 @@ class LeaderboardService {
   LeaderboardStore& store_;
   RateLimiter perPlayer_;
   RateLimiter perAddress_;
+  struct TicketCache;
+  std::unique_ptr<TicketCache> tickets_;
   std::mutex filterMutex_;  // the filter is single-threaded
   std::unique_ptr<WordFilter> filter_;
   bool ok_ = true;

@@ -40,6 +40,11 @@ struct LeaderboardPlayer {
   bool newlyCreated = false;  // set by loginDevice when this call created the account
 };
 
+struct TicketOwner {
+  std::string playFabId;
+  std::int64_t expiresMs = 0;
+};
+
 struct LeaderboardRow {
   std::string playFabId;
   std::optional<std::string> displayName;
@@ -60,7 +65,7 @@ class LeaderboardStore {
   // for one whose expiry (milliseconds since 1970) is not after nowMs.
   virtual StoreStatus putTicket(std::string_view ticketHash, std::string_view playFabId, std::int64_t expiresMs,
                                 std::int64_t nowMs) = 0;
-  virtual StoreResult<std::string> ticketOwner(std::string_view ticketHash, std::int64_t nowMs) = 0;
+  virtual StoreResult<TicketOwner> ticketOwner(std::string_view ticketHash, std::int64_t nowMs) = 0;
 
   // Sets the player's value; an unchanged value keeps the player's place among equal values.
   virtual StoreStatus updateStatistic(std::string_view playFabId, std::string_view statistic, std::int32_t value) = 0;

@@ -3,6 +3,7 @@
 #include <hiredis/hiredis.h>
 
 #include <charconv>
+#include <future>
 #include <cmath>
 #include <initializer_list>
 
@@ -18,7 +19,7 @@ constexpr double kSeqSpan = static_cast<double>(std::int64_t{1} << RedisLeaderbo
 // {"", 2} when the drawn id is taken (the caller draws again).
 constexpr const char* kLoginScript = R"lua(
 local id = redis.call('GET', KEYS[1])
-if id then return {id, 0, redis.call('HGET', ARGV[2] .. ':player:' .. id, 'name')} end
+if id then return {id, 0, redis.call('HGET', ARGV[2] .. ':names', id)} end
 if ARGV[4] ~= '1' then return {false} end
 local pk = ARGV[2] .. ':player:' .. ARGV[1]
 if redis.call('EXISTS', pk) == 1 then return {'', 2} end
@@ -39,17 +40,43 @@ redis.call('ZADD', KEYS[1], string.format('%.0f', v * span + (span - 1 - seq)), 
 return 1
 )lua";
 
-// KEYS[1] name key, KEYS[2] player hash. ARGV: player id, name, prefix.
-// 1 set, 0 taken by another player, -1 no such player.
+// KEYS[1] name key, KEYS[2] player hash, KEYS[3] the names by player. ARGV: player id, name,
+// prefix. 1 set, 0 taken by another player, -1 no such player.
 constexpr const char* kNameScript = R"lua(
 if redis.call('EXISTS', KEYS[2]) == 0 then return -1 end
 local owner = redis.call('GET', KEYS[1])
 if owner and owner ~= ARGV[1] then return 0 end
-local old = redis.call('HGET', KEYS[2], 'name')
+local old = redis.call('HGET', KEYS[3], ARGV[1])
 if old and old ~= ARGV[2] then redis.call('DEL', ARGV[3] .. ':name:' .. old) end
 redis.call('SET', KEYS[1], ARGV[1])
-redis.call('HSET', KEYS[2], 'name', ARGV[2])
+redis.call('HSET', KEYS[3], ARGV[1], ARGV[2])
 return 1
+)lua";
+
+// Board rows in one round trip. KEYS[1] rank set. ARGV: start (or, with a player id in ARGV[4],
+// centred on that player), count, prefix. Answers {start, id, score, name or nil, ...}; nil when
+// the player has no value.
+constexpr const char* kRowsScript = R"lua(
+local start = tonumber(ARGV[1])
+local count = tonumber(ARGV[2])
+if ARGV[4] then
+  local rank = redis.call('ZREVRANK', KEYS[1], ARGV[4])
+  if not rank then return false end
+  start = rank - math.floor(count / 2)
+  if start < 0 then start = 0 end
+end
+local r = redis.call('ZREVRANGE', KEYS[1], start, start + count - 1, 'WITHSCORES')
+local out = {start}
+if #r == 0 then return out end
+local ids = {}
+for i = 1, #r, 2 do ids[#ids + 1] = r[i] end
+local names = redis.call('HMGET', ARGV[3] .. ':names', unpack(ids))
+for i = 1, #ids do
+  out[#out + 1] = ids[i]
+  out[#out + 1] = r[2 * i]
+  out[#out + 1] = names[i]
+end
+return out
 )lua";
 
 static_assert(RedisLeaderboardStore::kSeqBits == 40, "the scripts' span is 2^40");
@@ -118,6 +145,17 @@ class RedisLeaderboardStore::Connection {
     if (redisAppendCommandArgv(ctx_, n, argv, lens) != REDIS_OK) return fail();
     return true;
   }
+  bool appendArgs(const std::vector<std::string>& args) {
+    if (broken_) return false;
+    std::vector<const char*> argv;
+    std::vector<std::size_t> lens;
+    for (const std::string& a : args) {
+      argv.push_back(a.data());
+      lens.push_back(a.size());
+    }
+    if (redisAppendCommandArgv(ctx_, static_cast<int>(argv.size()), argv.data(), lens.data()) != REDIS_OK) return fail();
+    return true;
+  }
   Reply next() {
     if (broken_) return nullptr;
     void* raw = nullptr;
@@ -168,7 +206,64 @@ RedisLeaderboardStore::RedisLeaderboardStore(std::string host, int port, std::st
   if (!l->command({"PING"})) openError_ = describe() + " does not answer";
 }
 
-RedisLeaderboardStore::~RedisLeaderboardStore() = default;
+struct RedisLeaderboardStore::Pending {
+  std::vector<std::string> args;
+  Reply reply;
+  std::promise<void> done;
+};
+
+RedisLeaderboardStore::~RedisLeaderboardStore() {
+  {
+    std::lock_guard lock(updateMutex_);
+    stopping_ = true;
+  }
+  updateCv_.notify_all();
+  for (std::thread& t : pipelineThreads_) t.join();
+}
+
+std::shared_ptr<void> RedisLeaderboardStore::pipelined(std::vector<std::string> args) {
+  Pending p;
+  p.args = std::move(args);
+  std::future<void> done = p.done.get_future();
+  {
+    std::lock_guard lock(updateMutex_);
+    if (stopping_) return nullptr;
+    updates_.push_back(&p);
+    while (pipelineThreads_.size() < kPipelines) pipelineThreads_.emplace_back([this] { pipelineLoop(); });
+  }
+  updateCv_.notify_one();
+  done.wait();
+  redisReply* r = p.reply.release();
+  return r ? std::shared_ptr<void>(r, [](void* x) { freeReplyObject(x); }) : nullptr;
+}
+
+void RedisLeaderboardStore::pipelineLoop() {
+  std::vector<Pending*> batch;
+  std::unique_ptr<Connection> c;
+  for (;;) {
+    {
+      std::unique_lock lock(updateMutex_);
+      updateCv_.wait(lock, [this] { return stopping_ || !updates_.empty(); });
+      if (updates_.empty()) return;
+      while (!updates_.empty() && batch.size() < 512) {
+        batch.push_back(updates_.front());
+        updates_.pop_front();
+      }
+    }
+    if (!c || c->broken()) {
+      std::string error;
+      c = std::make_unique<Connection>(host_, port_, error);
+      if (c->broken()) engine::log::error("leaderboard store: " + error);
+    }
+    for (Pending* p : batch) c->appendArgs(p->args);
+    for (Pending* p : batch) {
+      if (c->broken()) break;
+      p->reply = c->next();
+    }
+    for (Pending* p : batch) p->done.set_value();
+    batch.clear();
+  }
+}
 
 std::string RedisLeaderboardStore::describe() const { return "redis://" + host_ + ":" + std::to_string(port_); }
 
@@ -245,7 +340,7 @@ StoreResult<LeaderboardPlayer> RedisLeaderboardStore::player(std::string_view pl
   if (!c) return r;
   const std::string pk = key("player", playFabId);
   c->append({"EXISTS", pk});
-  c->append({"HGET", pk, "name"});
+  c->append({"HGET", prefix_ + ":names", playFabId});
   Reply exists = c->next();
   Reply name = c->next();
   if (!exists || !name || exists->type != REDIS_REPLY_INTEGER) return r;
@@ -269,13 +364,12 @@ StoreStatus RedisLeaderboardStore::putTicket(std::string_view ticketHash, std::s
   return reply ? StoreStatus::Ok : StoreStatus::Failed;
 }
 
-StoreResult<std::string> RedisLeaderboardStore::ticketOwner(std::string_view ticketHash, std::int64_t nowMs) {
-  StoreResult<std::string> r;
-  Lease c = lease();
-  if (!c) return r;
-  Reply reply = c->command({"GET", key("ticket", hex(ticketHash))});
+StoreResult<TicketOwner> RedisLeaderboardStore::ticketOwner(std::string_view ticketHash, std::int64_t nowMs) {
+  StoreResult<TicketOwner> r;
+  const auto held = pipelined({"GET", key("ticket", hex(ticketHash))});
+  const auto* reply = static_cast<const redisReply*>(held.get());
   if (!reply) return r;
-  const std::optional<std::string> value = textOf(reply.get());
+  const std::optional<std::string> value = textOf(reply);
   r.status = StoreStatus::NotFound;
   if (!value) return r;
   const std::size_t space = value->find(' ');
@@ -285,44 +379,49 @@ StoreResult<std::string> RedisLeaderboardStore::ticketOwner(std::string_view tic
   // The service's clock decides, not only the key's time to live.
   if (ec != std::errc() || expires <= nowMs) return r;
   r.status = StoreStatus::Ok;
-  r.value = value->substr(0, space);
+  r.value.playFabId = value->substr(0, space);
+  r.value.expiresMs = expires;
   return r;
 }
 
 StoreStatus RedisLeaderboardStore::updateStatistic(std::string_view playFabId, std::string_view statistic,
                                                    std::int32_t value) {
   if (value < 0 || value > kMaxValue) return StoreStatus::Failed;
-  Lease c = lease();
-  if (!c) return StoreStatus::Failed;
-  Reply reply = c->command({"EVAL", kUpdateScript, "2", statKey(statistic, "rank"), statKey(statistic, "seq"),
-                            playFabId, std::to_string(value)});
+  auto reply = pipelined({"EVAL", kUpdateScript, "2", statKey(statistic, "rank"), statKey(statistic, "seq"),
+                          std::string(playFabId), std::to_string(value)});
   return reply ? StoreStatus::Ok : StoreStatus::Failed;
 }
 
-StoreResult<std::vector<LeaderboardRow>> RedisLeaderboardStore::rowsFrom(Connection& c, std::string_view statistic,
-                                                                         std::int64_t start, std::int32_t count) {
+StoreResult<std::vector<LeaderboardRow>> RedisLeaderboardStore::rows(std::string_view statistic, std::int64_t start,
+                                                                     std::int32_t count,
+                                                                     std::optional<std::string_view> around) {
   StoreResult<std::vector<LeaderboardRow>> r;
   if (count <= 0) {
     r.status = StoreStatus::Ok;
     return r;
   }
-  Reply range = c.command({"ZREVRANGE", statKey(statistic, "rank"), std::to_string(start),
-                           std::to_string(start + count - 1), "WITHSCORES"});
-  if (!range || range->type != REDIS_REPLY_ARRAY) return r;
-  const std::size_t n = range->elements / 2;
-  r.value.resize(n);
-  for (std::size_t i = 0; i < n; ++i) {
-    LeaderboardRow& row = r.value[i];
-    row.playFabId = textOf(range->element[2 * i]).value_or("");
-    const std::string score = textOf(range->element[2 * i + 1]).value_or("0");
-    row.value = static_cast<std::int32_t>(std::floor(std::strtod(score.c_str(), nullptr) / kSeqSpan));
-    row.position = static_cast<std::int32_t>(start + static_cast<std::int64_t>(i));
-    c.append({"HGET", key("player", row.playFabId), "name"});
+  std::vector<std::string> args = {"EVAL", kRowsScript, "1", statKey(statistic, "rank"), std::to_string(start),
+                                   std::to_string(count), prefix_};
+  if (around) args.emplace_back(*around);
+  const auto held = pipelined(std::move(args));
+  const auto* reply = static_cast<const redisReply*>(held.get());
+  if (!reply) return r;
+  if (reply->type == REDIS_REPLY_NIL) {
+    r.status = StoreStatus::NotFound;
+    return r;
   }
-  for (std::size_t i = 0; i < n; ++i) {
-    Reply name = c.next();
-    if (c.broken()) return {};
-    r.value[i].displayName = textOf(name.get());
+  if (reply->type != REDIS_REPLY_ARRAY || reply->elements < 1 || reply->element[0]->type != REDIS_REPLY_INTEGER)
+    return r;
+  const long long first = reply->element[0]->integer;
+  const std::size_t rowsFound = (reply->elements - 1) / 3;
+  r.value.resize(rowsFound);
+  for (std::size_t i = 0; i < rowsFound; ++i) {
+    LeaderboardRow& row = r.value[i];
+    row.playFabId = textOf(reply->element[1 + 3 * i]).value_or("");
+    const std::string score = textOf(reply->element[2 + 3 * i]).value_or("0");
+    row.value = static_cast<std::int32_t>(std::floor(std::strtod(score.c_str(), nullptr) / kSeqSpan));
+    row.displayName = textOf(reply->element[3 + 3 * i]);
+    row.position = static_cast<std::int32_t>(first + static_cast<long long>(i));
   }
   r.status = StoreStatus::Ok;
   return r;
@@ -330,31 +429,21 @@ StoreResult<std::vector<LeaderboardRow>> RedisLeaderboardStore::rowsFrom(Connect
 
 StoreResult<std::vector<LeaderboardRow>> RedisLeaderboardStore::leaderboard(std::string_view statistic,
                                                                             std::int32_t start, std::int32_t count) {
-  Lease c = lease();
-  if (!c) return {};
-  return rowsFrom(*c.c, statistic, start, count);
+  return rows(statistic, start, count, std::nullopt);
 }
 
 StoreResult<std::vector<LeaderboardRow>> RedisLeaderboardStore::aroundPlayer(std::string_view statistic,
                                                                              std::string_view playFabId,
                                                                              std::int32_t count) {
-  StoreResult<std::vector<LeaderboardRow>> r;
-  Lease c = lease();
-  if (!c) return r;
-  Reply rank = c->command({"ZREVRANK", statKey(statistic, "rank"), playFabId});
-  if (!rank) return r;
-  if (rank->type != REDIS_REPLY_INTEGER) {
-    r.status = StoreStatus::NotFound;
-    return r;
-  }
-  return rowsFrom(*c.c, statistic, std::max<long long>(0, rank->integer - count / 2), count);
+  return rows(statistic, 0, count, playFabId);
 }
 
 StoreStatus RedisLeaderboardStore::setDisplayName(std::string_view playFabId, std::string_view name) {
   Lease c = lease();
   if (!c) return StoreStatus::Failed;
   Reply reply =
-      c->command({"EVAL", kNameScript, "2", key("name", name), key("player", playFabId), playFabId, name, prefix_});
+      c->command({"EVAL", kNameScript, "3", key("name", name), key("player", playFabId), prefix_ + ":names", playFabId,
+                  name, prefix_});
   if (!reply || reply->type != REDIS_REPLY_INTEGER) return StoreStatus::Failed;
   if (reply->integer == 1) return StoreStatus::Ok;
   return reply->integer == 0 ? StoreStatus::Conflict : StoreStatus::NotFound;

@@ -7,15 +7,21 @@
 //
 // Keys, under the prefix (default "klotski:lb"):
 //   PREFIX:device:<device id>       -> player id
-//   PREFIX:player:<player id>       -> hash {name}
+//   PREFIX:player:<player id>       -> hash {created}
+//   PREFIX:names                    -> hash {<player id>: display name}
 //   PREFIX:name:<display name>      -> player id (one owner per name)
 //   PREFIX:ticket:<hex ticket hash> -> "<player id> <expiry ms>"
 //   PREFIX:stat:{<name>}:rank / :seq   (hash-tagged, so a statistic's two keys share a slot)
-// Updates of a statistic and of a display name are single scripts, so they are atomic.
-// One Redis server; Redis Cluster redirections are not followed.
+// Updates of a statistic and of a display name are single scripts, so they are atomic, and a board
+// page with its names is one script too (one round trip). One Redis server: the scripts reach
+// player keys they do not declare, and Redis Cluster redirections are not followed.
+#include <condition_variable>
 #include <cstdint>
+#include <deque>
+#include <thread>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -44,7 +50,7 @@ class RedisLeaderboardStore final : public LeaderboardStore {
   StoreResult<LeaderboardPlayer> player(std::string_view playFabId) override;
   StoreStatus putTicket(std::string_view ticketHash, std::string_view playFabId, std::int64_t expiresMs,
                         std::int64_t nowMs) override;
-  StoreResult<std::string> ticketOwner(std::string_view ticketHash, std::int64_t nowMs) override;
+  StoreResult<TicketOwner> ticketOwner(std::string_view ticketHash, std::int64_t nowMs) override;
   StoreStatus updateStatistic(std::string_view playFabId, std::string_view statistic, std::int32_t value) override;
   StoreResult<std::vector<LeaderboardRow>> leaderboard(std::string_view statistic, std::int32_t start,
                                                        std::int32_t count) override;
@@ -61,8 +67,9 @@ class RedisLeaderboardStore final : public LeaderboardStore {
   Lease lease();
   std::string key(std::string_view kind, std::string_view id) const;
   std::string statKey(std::string_view statistic, std::string_view part) const;
-  StoreResult<std::vector<LeaderboardRow>> rowsFrom(Connection& c, std::string_view statistic, std::int64_t start,
-                                                    std::int32_t count);
+  // Rows from `start`, or centred on the player `around`; one script, one round trip.
+  StoreResult<std::vector<LeaderboardRow>> rows(std::string_view statistic, std::int64_t start, std::int32_t count,
+                                                std::optional<std::string_view> around);
 
   std::string host_;
   int port_;
@@ -70,6 +77,19 @@ class RedisLeaderboardStore final : public LeaderboardStore {
   std::string openError_;
   std::mutex poolMutex_;
   std::vector<std::unique_ptr<Connection>> pool_;
+
+  // The frequent calls (board rows, ticket lookups, statistic updates): the commands waiting when
+  // a pipeline thread wakes go to the server pipelined on its connection, and each caller gets
+  // its own reply (null when the command failed).
+  static constexpr int kPipelines = 4;
+  struct Pending;
+  std::shared_ptr<void> pipelined(std::vector<std::string> args);
+  void pipelineLoop();
+  std::mutex updateMutex_;
+  std::condition_variable updateCv_;
+  std::deque<Pending*> updates_;
+  bool stopping_ = false;
+  std::vector<std::thread> pipelineThreads_;  // each with a connection of its own
 };
 
 }  // namespace klotski

@@ -155,7 +155,7 @@ struct SqliteLeaderboardStore::Connection {
     c->insertPlayer = Statement(db, "INSERT INTO players(id, device, created_ms) VALUES(?1, ?2, ?3)");
     c->setName = Statement(db, "UPDATE players SET name = ?2 WHERE id = ?1");
     c->insertTicket = Statement(db, "INSERT OR REPLACE INTO tickets(hash, player, expires_ms) VALUES(?1, ?2, ?3)");
-    c->ticketOwner = Statement(db, "SELECT player FROM tickets WHERE hash = ?1 AND expires_ms > ?2");
+    c->ticketOwner = Statement(db, "SELECT player, expires_ms FROM tickets WHERE hash = ?1 AND expires_ms > ?2");
     c->pruneTickets = Statement(db, "DELETE FROM tickets WHERE expires_ms <= ?1");
     c->statOf = Statement(db, "SELECT value, seq FROM stats WHERE stat = ?1 AND player = ?2");
     c->upsertStat = Statement(db,
@@ -398,8 +398,8 @@ StoreStatus SqliteLeaderboardStore::putTicket(std::string_view ticketHash, std::
   });
 }
 
-StoreResult<std::string> SqliteLeaderboardStore::ticketOwner(std::string_view ticketHash, std::int64_t nowMs) {
-  StoreResult<std::string> r;
+StoreResult<TicketOwner> SqliteLeaderboardStore::ticketOwner(std::string_view ticketHash, std::int64_t nowMs) {
+  StoreResult<TicketOwner> r;
   ReadLease c = lease();
   if (!c) return r;
   Use u(c->ticketOwner);
@@ -407,7 +407,8 @@ StoreResult<std::string> SqliteLeaderboardStore::ticketOwner(std::string_view ti
   const int rc = u.step();
   if (rc == SQLITE_ROW) {
     r.status = StoreStatus::Ok;
-    r.value = *u.columnText(0);
+    r.value.playFabId = *u.columnText(0);
+    r.value.expiresMs = u.column(1);
   } else if (rc == SQLITE_DONE) {
     r.status = StoreStatus::NotFound;
   } else {

@@ -39,7 +39,7 @@ class SqliteLeaderboardStore final : public LeaderboardStore {
   StoreResult<LeaderboardPlayer> player(std::string_view playFabId) override;
   StoreStatus putTicket(std::string_view ticketHash, std::string_view playFabId, std::int64_t expiresMs,
                         std::int64_t nowMs) override;
-  StoreResult<std::string> ticketOwner(std::string_view ticketHash, std::int64_t nowMs) override;
+  StoreResult<TicketOwner> ticketOwner(std::string_view ticketHash, std::int64_t nowMs) override;
   StoreStatus updateStatistic(std::string_view playFabId, std::string_view statistic, std::int32_t value) override;
   StoreResult<std::vector<LeaderboardRow>> leaderboard(std::string_view statistic, std::int32_t start,
                                                        std::int32_t count) override;
