@@ -9,6 +9,7 @@ namespace api = leaderboard_api;
 
 struct PlayFabClientAPI::State {
   std::string sessionTicket;
+  std::uint64_t generation = 0;
 };
 
 std::string PlayFabError::GenerateErrorReport() const {
@@ -29,14 +30,18 @@ PlayFabClientAPI::~PlayFabClientAPI() = default;
 
 bool PlayFabClientAPI::IsClientLoggedIn() const { return !state_->sessionTicket.empty(); }
 
+std::uint64_t PlayFabClientAPI::sessionGeneration() const { return state_->generation; }
+
 template <class Request, class Result>
 void PlayFabClientAPI::call(std::string_view path, const Request& request, ResultCallback<Result> onResult,
                             ErrorCallback onError, std::any customData) {
   const std::string endpoint(path);
   std::weak_ptr<State> weak = state_;
-  auto fail = [endpoint, weak, onError](PlayFabError e) {
+  const std::uint64_t generation = state_->generation;
+  auto fail = [endpoint, weak, onError, generation](PlayFabError e) {
     if (weak.expired() || !onError) return;
     e.ApiEndpoint = endpoint;
+    e.SessionGeneration = generation;
     onError(e);
   };
   if (networkReachable && !networkReachable()) {
@@ -84,7 +89,10 @@ void PlayFabClientAPI::call(std::string_view path, const Request& request, Resul
                   auto state = weak.lock();
                   if (!state) return;
                   if constexpr (std::is_same_v<Result, LoginResult>) {
-                    if (isLogin) state->sessionTicket = result.value.SessionTicket;
+                    if (isLogin) {
+                      state->sessionTicket = result.value.SessionTicket;
+                      ++state->generation;
+                    }
                   }
                   if (onResult) onResult(result.value, customData);
                 });

@@ -37,6 +37,9 @@ struct PlayFabError {
   std::map<std::string, std::vector<std::string>> ErrorDetails;
   std::uint32_t RetryAfterSeconds = 0;
   std::any CustomData;  // what the caller passed with the request
+  // Which login's ticket the request carried (the client's count of successful logins), so a
+  // ticket error of a request sent before the latest login can be told apart.
+  std::uint64_t SessionGeneration = 0;
 
   // "<path>: <message>" followed by one line per detail ("<member>: <text>").
   std::string GenerateErrorReport() const;
@@ -63,6 +66,8 @@ class PlayFabClientAPI {
   // Empty: always reachable.
   std::function<bool()> networkReachable;
   bool IsClientLoggedIn() const;
+  // Successful logins so far.
+  std::uint64_t sessionGeneration() const;
 
   void LoginWithAndroidDeviceID(const LoginWithAndroidDeviceIDRequest& request, ResultCallback<LoginResult> onResult,
                                 ErrorCallback onError, std::any customData = {});

@@ -225,6 +225,9 @@ void PlayFabLeaderboardManager::FailureCallback(const PlayFabError& error) {
   hideLoadingTip();
   if (error.Error == PlayFabErrorCode::AccountNotFound) return;
   if (isTicketError(error.Error)) {
+    // A request that went out before the latest login is repeated by that login's own success.
+    PlayFabClientAPI* client = api();
+    if (client && error.SessionGeneration < client->sessionGeneration()) return;
     reloginAfterTicketError();
     return;
   }
