@@ -9,7 +9,8 @@ namespace klotski {
 const char* AppOptions::usage() {
   return "usage: klotski [--headless] [--frames N] [--screenshot PATH] [--script FILE]\n"
          "               [--data-dir DIR] [--language TAG] [--pack ID] [--level N] [--test-mode]\n"
-         "               [--test-scene] [--gallery] [--panel NAME|list]\n";
+         "               [--test-scene] [--gallery] [--panel NAME|list]\n"
+         "               [--no-ads]\n";
 }
 
 std::optional<AppOptions> AppOptions::parse(const std::vector<std::string>& args, std::string& error) {
@@ -37,6 +38,8 @@ std::optional<AppOptions> AppOptions::parse(const std::vector<std::string>& args
       o.testScene = true;
     } else if (a == "--test-mode") {
       o.testMode = true;
+    } else if (a == "--no-ads") {
+      o.noAds = true;
     } else if (a == "--help" || a == "-h") {
       o.help = true;
     } else if (a == "--frames") {

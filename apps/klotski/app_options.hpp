@@ -21,6 +21,7 @@ struct AppOptions {
   bool testScene = false;      // --test-scene: the engine's test scene instead of the game
   std::string panel;           // --panel NAME: opens an overlay panel over the game (screenshots)
   bool testMode = false;       // --test-mode: every level open, 300 hint credits to start with
+  bool noAds = false;          // --no-ads: no ad is loaded or shown
   bool help = false;
 
   // Parses argv; on a bad argument returns nothing and sets error.

@@ -72,6 +72,7 @@ int main(int argc, char** argv) {
   klotski::GameSceneOptions sceneOptions;
   sceneOptions.assetsDir = ctx.device.packagedDataDir();
   sceneOptions.testMode = options->testMode;
+  sceneOptions.ads.enabled = !options->noAds;
   game = klotski::buildGameScene(ctx.scene, ctx.settings, sceneOptions);
   if (options->openLevel) {
     if (std::string problem = klotski::levelChoiceProblem(*game->gameManager, *pack, options->level); !problem.empty()) {

@@ -5,9 +5,13 @@
 // A missing or damaged file is logged and the record's defaults are used, so the game still runs.
 //
 //   engine::AdSettings ads = engine::loadAdSettings(assetsFolder + "/config/AdSettings.json");
+#include <fstream>
+#include <optional>
+#include <sstream>
 #include <string>
 
 #include "engine/core/json_io.hpp"
+#include "engine/core/log.hpp"
 
 namespace engine {
 
@@ -31,6 +35,26 @@ ENGINE_JSON_RECORD(AdSettings, adsEnabled, bannerAdsEnabled, interstitialAdsEnab
                    delayBetweenIngerstitials, selectedAdNetwork)
 
 AppSettings loadAppSettings(const std::string& path);
+// Members missing from the file or of the wrong type keep their defaults, each with a log line.
 AdSettings loadAdSettings(const std::string& path);
+
+// A settings record from a JSON file; a missing or damaged file is logged (naming `what`) and the
+// record's defaults are used.
+template <class T>
+T loadSettingsRecord(const std::string& path, const char* what) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    log::error(std::string(what) + " file " + path + " cannot be read; using the defaults");
+    return T{};
+  }
+  std::stringstream ss;
+  ss << in.rdbuf();
+  JsonResult<T> r = parseJson<T>(ss.str());
+  if (!r) {
+    log::error(std::string(what) + " file " + path + ": " + r.error + "; using the defaults");
+    return T{};
+  }
+  return r.value;
+}
 
 }  // namespace engine

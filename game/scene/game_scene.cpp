@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "game/ads/ad_manager.hpp"
 #include "game/levels/pack_file.hpp"
 #include "game/puzzle/klotski_solution.hpp"
 #include "game/scene/compliance_panels.hpp"
@@ -33,8 +34,9 @@ std::unique_ptr<GameScene> buildGameScene(engine::Scene& scene, engine::Settings
   PlayScreenOptions play;
   play.testMode = game->options.testMode;
   game->play = &buildPlayScreen(scene, *game->gameManager, settings, play);
-
-  game->rewardedAds = std::make_unique<NoRewardedAds>();
+  game->ads = &buildAds(scene, settings, game->options.assetsDir, game->options.ads);
+  connectAds(*game->ads, *game->gameManager, *game->play);
+  game->rewardedAds = game->ads->adManager;
   game->currency = std::make_unique<engine::CurrencyStore>(settings);
   game->ui = &buildGameUiPanels(*game);
   game->leaderboard = &buildLeaderboardScene(*game);

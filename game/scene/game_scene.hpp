@@ -21,6 +21,7 @@
 #include "engine/kit/currency_store.hpp"
 #include "game/ads/rewarded_ads.hpp"
 #include "game/levels/game_mode_infor.hpp"
+#include "game/scene/ads_scene.hpp"
 
 namespace klotski {
 
@@ -40,6 +41,7 @@ struct GameSceneOptions {
   // environment.
   std::string leaderboardEndpoint;
   std::string leaderboardTitleId;
+  AdsSceneOptions ads;  // off unless asked for (the program turns it on)
 };
 
 struct GameScene {
@@ -48,8 +50,9 @@ struct GameScene {
   GameSceneOptions options;
   std::unique_ptr<GameManager> gameManager;
   PlayScreen* play = nullptr;
-  // The ad manager's rewarded side (no ad network yet: never a video) and the player's gems.
-  std::unique_ptr<RewardedAds> rewardedAds;
+  // The ad facade's rewarded side (the ad manager; with ads off it never has a video) and the
+  // player's gems.
+  RewardedAds* rewardedAds = nullptr;
   std::unique_ptr<engine::CurrencyStore> currency;
   // The UI controller and its overlay panels.
   UiPanels* ui = nullptr;
@@ -58,6 +61,7 @@ struct GameScene {
   // The real-name verification screen, the age notice and the privacy panel.
   CompliancePanels* compliance = nullptr;
   GameScreens* screens = nullptr;  // main screen, pack list, level pages; the play screen as "game"
+  AdsScene* ads = nullptr;
 
   GameScene();
   ~GameScene();

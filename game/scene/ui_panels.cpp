@@ -350,7 +350,7 @@ UiPanels& buildUiPanels(engine::Scene& scene, const UiPanelsOptions& options) {
 
 UiPanels& buildGameUiPanels(GameScene& game) {
   UiPanelsOptions o;
-  o.ads = game.rewardedAds.get();
+  o.ads = game.rewardedAds;
   o.currency = game.currency.get();
   o.rescueGameGemsAmount =
       engine::loadAppSettings(game.options.assetsDir + "/config/AppSettings.json").rescueGameGemsAmount;

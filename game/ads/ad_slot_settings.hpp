@@ -1,0 +1,30 @@
+#pragma once
+// The build's ad settings (assets/config/AdSlots.json): the application's id and name at the ad
+// network, the code id of each slot and the fixed texts the requests carry. None of them is part
+// of the game's logic.
+//
+//   klotski::AdSlotSettings slots = klotski::loadAdSlotSettings(assets + "/config/AdSlots.json");
+#include <string>
+
+#include "engine/core/json_io.hpp"
+
+namespace klotski {
+
+struct AdSlotSettings {
+  std::string appId = "5000000";  // the game's application id at the network
+  std::string appName = "Qelvora";
+  std::string AndroidRewardCodeId = "900000001";
+  std::string AndroidInterstitalCodeId = "900000002";
+  std::string iOSInterstitalCodeId = "900000003";
+  std::string AndroidBannerCodeId = "900000004";
+  std::string gromoreExtra = "reward-server-side-extra";  // marks the server-side reward extra
+  std::string bannerScenarioId = "banner-m-scenarioId";
+  std::string bannerMiniProgramAppId = "mini-program-app-id";
+};
+ENGINE_JSON_RECORD(AdSlotSettings, appId, appName, AndroidRewardCodeId, AndroidInterstitalCodeId, iOSInterstitalCodeId,
+                   AndroidBannerCodeId, gromoreExtra, bannerScenarioId, bannerMiniProgramAppId)
+
+// A missing or damaged file is logged and the defaults are used.
+AdSlotSettings loadAdSlotSettings(const std::string& path);
+
+}  // namespace klotski

@@ -1,0 +1,68 @@
+#pragma once
+// The ads of the game's scene: the ad facade (always there; with ads off it answers false and
+// shows nothing), and with ads on the local ad network with its overlay canvas and the ad object
+// that holds the network workers and the managers' host. The scene connects the facade to the
+// play field and the game flow controller, and fits the play screen above the banner strip.
+//
+//   klotski::AdsSceneOptions ads;  ads.enabled = true;   // the program: on unless --no-ads
+//   klotski::AdsScene& s = klotski::buildAds(scene, settings, "assets", ads);
+//   klotski::startAdNetwork(s);     // activates the ad object when the network has started
+//
+// Settings-store keys read here: "NoAds" (1 turns every ad off, as the adsEnabled setting does),
+// "isUserAdFree" (1: the player is ad-free, no banners nor interstitials), "Music" (1 or missing:
+// music off, and ad videos play silent).
+#include <optional>
+#include <string>
+
+#include "engine/core/scene.hpp"
+#include "engine/core/settings_store.hpp"
+#include "services/adnetwork/ad_network_settings.hpp"
+
+namespace klotski {
+
+class AdManager;
+class AdCSJJHRewardAdScript;
+class AdCSJJHNewInterstitialAdScript;
+class AdCSJJHBannerAdScript;
+class LocalAdNetwork;
+class GameManager;
+struct PlayScreen;
+
+struct AdsSceneOptions {
+  bool enabled = false;  // the network runs and ads show (off: the facade answers false)
+  // The network's behaviour; none: read from <assets>/config/AdNetwork.json.
+  std::optional<AdNetworkSettings> network;
+  bool startNetwork = true;  // start the network while building (until the start-up sequence does)
+  bool toast = false;        // a toast of its own (a scene without the game's interface panels)
+};
+
+struct AdsScene {
+  static constexpr float kFirstBannerSeconds = 10;  // after the network has started
+
+  engine::Scene* scene = nullptr;
+  AdManager* adManager = nullptr;
+  LocalAdNetwork* network = nullptr;       // null with ads off
+  engine::GameObject* adObject = nullptr;  // inactive until the network has started; null with ads off
+  AdCSJJHRewardAdScript* rewarded = nullptr;
+  AdCSJJHNewInterstitialAdScript* interstitial = nullptr;
+  AdCSJJHBannerAdScript* banner = nullptr;
+  float bannerInset = 0;  // canvas pixels kept free at the bottom for the banner
+  std::string appId, appName;  // what the network is started with
+};
+
+AdsScene& buildAds(engine::Scene& scene, engine::SettingsStore& settings, const std::string& assetsDir,
+                   AdsSceneOptions options);
+
+// Starts the network; when it reports back (success or not) the ad object becomes active (its
+// managers are created) and the banner is asked for kFirstBannerSeconds later.
+void startAdNetwork(AdsScene& ads);
+
+// The play field and the game flow controller ask the facade for interstitials; the play screen
+// is laid out above the banner strip when banners can show.
+void connectAds(AdsScene& ads, GameManager& gameManager, PlayScreen& play);
+
+// Lays the play screen out in the part of the screen above a strip of `bottomInset` canvas
+// pixels: its camera and interface shrink together, so world and interface stay aligned.
+void fitPlayScreenAbove(PlayScreen& play, float bottomInset);
+
+}  // namespace klotski
