@@ -3,6 +3,7 @@
 // managers) on a virtual clock, with the network scripted by the test.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -38,7 +39,11 @@ inline AdNetworkSettings quickNetwork() {
 }
 
 struct AdsFixture {
-  explicit AdsFixture(AdNetworkSettings network = quickNetwork(), engine::Renderer* renderer = nullptr) {
+  // start: the network starts at once (otherwise the ad object stays inactive, as before the
+  // network has reported back); seed: settings stored before the ads are built.
+  explicit AdsFixture(AdNetworkSettings network = quickNetwork(), engine::Renderer* renderer = nullptr,
+                      bool start = true, const std::function<void(engine::SettingsStore&)>& seed = nullptr) {
+    if (seed) seed(store);
     scene = std::make_unique<engine::Scene>();
     clock = std::make_unique<engine::testing::VirtualClock>(*scene);
     // Drawing, when asked for, exists before the network's canvas wakes.
@@ -48,6 +53,7 @@ struct AdsFixture {
     options.enabled = true;
     options.network = std::move(network);
     options.toast = true;
+    options.startNetwork = start;
     ads = &buildAds(*scene, store, std::string(KLOTSKI_SOURCE_DIR) + "/assets", std::move(options));
     facade = ads->adManager;
     net = ads->network;

@@ -49,9 +49,11 @@ inline constexpr std::string_view kClassicBoard = "HAAIHAAIJBBKJNOKP@@Q";
 
 struct PlayFixture {
   // seed: settings stored before the game starts (progress of an earlier run).
+  // configure: changes to the scene's options (ads, ...) before the game is built.
   explicit PlayFixture(std::vector<std::string> classicTexts, PlayScreenOptions options = {},
                        const std::function<void(engine::SettingsStore&)>& seed = nullptr,
-                       engine::Renderer* renderer = nullptr) {
+                       engine::Renderer* renderer = nullptr,
+                       const std::function<void(GameSceneOptions&)>& configure = nullptr) {
     if (seed) seed(store);
     scene = std::make_unique<engine::Scene>();
     clock = std::make_unique<engine::testing::VirtualClock>(*scene);
@@ -64,6 +66,7 @@ struct PlayFixture {
     sceneOptions.assetsDir = std::string(KLOTSKI_SOURCE_DIR) + "/assets";
     sceneOptions.testMode = options.testMode;
     sceneOptions.packs = {packOf(GAME_MODE_ID::CLASSIC, std::move(classicTexts))};
+    if (configure) configure(sceneOptions);
     game = buildGameScene(*scene, store, std::move(sceneOptions));
     gm = game->gameManager.get();
     screen = game->play;

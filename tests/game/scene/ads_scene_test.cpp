@@ -1,0 +1,185 @@
+// The game's scene with its ads on the local network: the ad offer after wins, the tool-use
+// dialog paid by a video, the play screen above the banner strip, and ads turned off.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "engine/core/log.hpp"
+#include "engine/render/camera.hpp"
+#include "engine/render/headless_renderer.hpp"
+#include "engine/render/image.hpp"
+#include "engine/widgets/button.hpp"
+#include "engine/widgets/rect_transform.hpp"
+#include "game/ads/ad_manager.hpp"
+#include "game/scene/ads_scene.hpp"
+#include "game/scene/ui_panels.hpp"
+#include "game/ui/popup_ad_tips.hpp"
+#include "game/ui/tool_use_query_script.hpp"
+#include "services/adnetwork/ad_video_overlay.hpp"
+#include "services/adnetwork/local_ad_network.hpp"
+#include "tests/game/scene/play_fixture.hpp"
+
+namespace klotski {
+namespace {
+
+using testing::boardLevel;
+using testing::kOpenBoard;
+using testing::PlayFixture;
+
+AdNetworkSettings quickNetwork() {
+  AdNetworkSettings s;
+  s.startSeconds = 0;
+  s.rewarded.latencySeconds = s.interstitial.latencySeconds = s.banner.latencySeconds = 1;
+  return s;
+}
+
+void withAds(GameSceneOptions& o) {
+  o.ads.enabled = true;
+  o.ads.network = quickNetwork();
+}
+
+void winWith(PlayFixture& fx, int moves) {
+  fx.gm->move = moves;
+  fx.field().WinGame();
+}
+
+TEST(AdsInTheGame, EveryThirdWinOffersAnInterstitialNotTwiceWithinTheDelay) {
+  const std::string t = boardLevel(kOpenBoard, 10);
+  PlayFixture fx({t, t}, {}, [](engine::SettingsStore& s) { s.setInt(GameManager::kInterAdWatchTimeKey, 2); },
+                 nullptr, withAds);
+  AdVideoOverlay& video = *fx.game->ads->network->videoOverlay();
+  auto winAndWait = [&](double seconds) {
+    fx.openAndSettle(1);
+    winWith(fx, 10);
+    fx.clock->advance(seconds);
+  };
+  winAndWait(3.5);
+  winAndWait(3.5);
+  EXPECT_FALSE(video.onScreen());
+  const int hints = BoosterManager::instance->hintNumber;
+  engine::LogCapture log;
+  winAndWait(1.8);  // the third win: the offer's popup, then the interstitial 1.7 s after the win
+  EXPECT_TRUE(fx.screen->popupAdTips->IsShowing());
+  EXPECT_EQ(fx.screen->popupAdTips->processTxt->text, "3/3");
+  ASSERT_TRUE(video.onScreen());
+  EXPECT_EQ(video.kind(), AdKind::Interstitial);
+  const float shownAt = fx.game->ads->adManager->lastInterstitialShownTime;
+  fx.clock->advance(1.5);
+  EXPECT_FALSE(fx.screen->popupAdTips->IsShowing());
+  EXPECT_EQ(BoosterManager::instance->hintNumber, hints + 1);
+  EXPECT_EQ(fx.store.getInt(GameManager::kInterAdWatchTimeKey, -1), 0);
+  fx.clock->advance(0.6);  // skipping is allowed 2 s into the video
+  video.skipButton()->press();
+  fx.clock->frames(2);
+  EXPECT_FALSE(video.onScreen());
+  EXPECT_TRUE(log.contains(engine::LogLevel::Debug, "interAd Close Reward!!"));
+
+  // Three more wins within 30 s of that interstitial: the offer runs, but shows nothing.
+  fx.clock->advance(1.2);  // the next interstitial loads
+  winAndWait(1);
+  winAndWait(1);
+  winAndWait(4);
+  EXPECT_LT(fx.scene->time() - shownAt, 30);
+  EXPECT_FALSE(video.onScreen());
+  EXPECT_EQ(fx.store.getInt(GameManager::kInterAdWatchTimeKey, -1), 1);
+  // After the delay, the next third win shows one again.
+  fx.clock->advance(30 - (fx.scene->time() - shownAt));
+  winAndWait(1);
+  winAndWait(1);
+  winAndWait(1.8);
+  EXPECT_TRUE(video.onScreen());
+}
+
+TEST(AdsInTheGame, TheToolUseDialogsVideoPaysAndTheVideoCoversTheDialog) {
+  setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  engine::HeadlessRenderer renderer{engine::HeadlessRenderer::Options{1080, 1920, 540, 960}};
+  PlayFixture fx({boardLevel(kOpenBoard, 10)}, {}, nullptr, &renderer, withAds);
+  fx.render->setEnabled(false);
+  fx.openAndSettle();
+  ToolUseQueryScript& dialog = *fx.game->ui->toolUse;
+  int hintsStarted = 0;
+  dialog.hintGame = [&] { ++hintsStarted; };
+  dialog.SetToolReason(ToolUseQueryScript::USE_HINT, nullptr, "");
+  dialog.Show();
+  fx.clock->advance(0.5);
+  ASSERT_TRUE(dialog.BtnRescueWithAds->isInteractable());  // a video loaded while the level came in
+  ASSERT_TRUE(tapControl(*dialog.BtnRescueWithAds));
+  fx.clock->advance(7);
+  AdVideoOverlay& video = *fx.game->ads->network->videoOverlay();
+  ASSERT_TRUE(video.onScreen());
+  // Drawn over the dialog: the middle of the dialog's video button shows the video's picture.
+  const std::string path = ::testing::TempDir() + "ads_video_over_dialog.png";
+  fx.render->setEnabled(true);
+  fx.render->captureNextFrame(path);
+  fx.clock->frames(1);
+  fx.render->setEnabled(false);
+  engine::Image img = engine::Image::loadPng(path);
+  ASSERT_FALSE(img.empty());
+  engine::RectF r = dialog.BtnRescueWithAds->gameObject().getComponent<engine::RectTransform>()->screenRect();
+  engine::Color c = img.pixel(int(r.x + 8) / 2, int(r.centerY()) / 2);
+  EXPECT_FALSE(c.g > c.r + 30 && c.g > c.b) << int(c.r) << "," << int(c.g) << "," << int(c.b);  // not the green button
+  EXPECT_EQ(hintsStarted, 0);
+  fx.clock->advance(7);  // past 13.5 s: the reward
+  EXPECT_EQ(hintsStarted, 1);
+  EXPECT_FALSE(dialog.IsShowing());
+  video.closeButton()->press();
+  fx.clock->advance(16);
+  EXPECT_EQ(hintsStarted, 1);
+}
+
+TEST(AdsInTheGame, ThePlayScreenSitsAboveTheBannerStrip) {
+  PlayFixture fx({boardLevel(kOpenBoard, 10)}, {}, nullptr, nullptr, withAds);
+  PlayScreen& s = *fx.screen;
+  const float strip = LocalAdNetwork::kBannerHeight;
+  // Interface and field still agree: the title label sits over its field point.
+  engine::GameObject* title = fx.scene->find("TitleText");
+  ASSERT_NE(title, nullptr);
+  engine::RectF tr = title->getComponent<engine::RectTransform>()->screenRect();
+  float sx, sy;
+  s.toScreen(2.0f, 6.55f, sx, sy);
+  EXPECT_NEAR(tr.centerX(), sx, 0.5f);
+  EXPECT_NEAR(tr.centerY(), sy, 0.5f);
+  for (engine::Button* b : s.controls) {
+    engine::RectF r = b->gameObject().getComponent<engine::RectTransform>()->screenRect();
+    EXPECT_LT(r.y + r.h, 1920 - strip) << b->gameObject().name();
+  }
+  EXPECT_GT(tr.y, 0);
+  // The field plays as before: a drag moves a block by one cell.
+  fx.openAndSettle();
+  fx.clock->advance(11);  // the banner is on screen by now
+  EXPECT_TRUE(fx.game->ads->network->bannerOnScreen());
+  fx.drag(0.5f, 0.5f, 1.5f, 0.5f);
+  EXPECT_TRUE(testing::near(fx.pos(3), 1, 0)) << fx.pos(3).x << "," << fx.pos(3).y;
+  EXPECT_EQ(fx.gm->move, 1);
+}
+
+TEST(AdsInTheGame, NoAdsOptionOrSettingLeavesTheFacadeEmptyHanded) {
+  struct Case {
+    const char* name;
+    bool enabled;
+    int noAdsKey;
+  } cases[] = {{"ads not enabled (--no-ads)", false, 0}, {"NoAds = 1", true, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PlayFixture fx(
+        {boardLevel(kOpenBoard, 10)}, {}, [&](engine::SettingsStore& st) { st.setInt("NoAds", c.noAdsKey); }, nullptr,
+        [&](GameSceneOptions& o) {
+          withAds(o);
+          o.ads.enabled = c.enabled;
+        });
+    fx.openAndSettle();
+    fx.clock->advance(12);
+    EXPECT_EQ(fx.game->ads->network, nullptr);
+    EXPECT_EQ(fx.scene->find("AdNetwork"), nullptr);
+    AdManager& ads = *fx.game->ads->adManager;
+    EXPECT_FALSE(ads.IsRewardedAvailable());
+    EXPECT_FALSE(ads.IsInterstitialAvailable());
+    // The layout keeps the whole screen.
+    EXPECT_FLOAT_EQ(fx.screen->camera->orthographicSize(), PlayScreen::kCameraSize);
+  }
+}
+
+}  // namespace
+}  // namespace klotski
