@@ -76,10 +76,8 @@ AdsScene& buildAds(engine::Scene& scene, engine::SettingsStore& settings, const 
   ads.network = &scene.createObject("AdNetwork").addComponent<LocalAdNetwork>(std::move(networkSettings), hooks);
   if (options.toast && !engine::Toast::Instance()) {
     auto& toastCanvas = scene.createObject("AdToastCanvas");
-    toastCanvas.setActive(false);  // the canvas takes its drawing order when it wakes
     toastCanvas.addComponent<engine::Canvas>().order = kToastCanvasOrder;
     toastCanvas.addChild("Toast").addComponent<engine::Toast>();
-    toastCanvas.setActive(true);
   }
 
   // The ad object: inactive until the network has started.

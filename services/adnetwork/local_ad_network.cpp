@@ -385,9 +385,7 @@ void LocalAdNetwork::awake() {
   // The network's own canvas, over every screen of the game: the banner under the video.
   engine::GameObject& root = gameObject();
   auto& ui = root.addChild("AdCanvas");
-  ui.setActive(false);  // the canvas takes its drawing order when it wakes
   ui.addComponent<engine::Canvas>().order = kCanvasOrder;
-  ui.setActive(true);
   auto& banner = ui.addChild("Banner");
   core_->banner = &banner.addComponent<AdBannerStrip>();
   auto& video = ui.addChild("Video");
