@@ -42,6 +42,7 @@ void TextCache::release(Entry& e) {
 void TextCache::clear() {
   for (auto& [key, entry] : entries_) release(entry);
   entries_.clear();
+  sizes_.clear();
   bytes_ = 0;
 }
 
@@ -110,8 +111,7 @@ SDL_Surface* TextCache::scaledTint(Entry& e, uint8_t r, uint8_t g, uint8_t b, in
   return dst;
 }
 
-TextCache::Entry& TextCache::get(const TextStyle& style, std::string_view text, int wrapWidth,
-                                       bool outlinePass) {
+void TextCache::setKey(const TextStyle& style, std::string_view text, int wrapWidth, bool outlinePass) {
   key_.clear();
   key_.push_back(char(style.face));
   key_.push_back(char(style.align));
@@ -120,24 +120,27 @@ TextCache::Entry& TextCache::get(const TextStyle& style, std::string_view text, 
   key_.append(std::to_string(outlinePass ? style.outline : 0)).push_back('/');
   key_.append(std::to_string(wrapWidth)).push_back('|');
   key_.append(text);
+}
+
+TextCache::Entry& TextCache::get(const TextStyle& style, std::string_view text, int wrapWidth,
+                                       bool outlinePass) {
+  setKey(style, text, wrapWidth, outlinePass);
   auto it = entries_.find(key_);
   if (it != entries_.end()) {
     ++hits_;
     it->second.lastUsed = frame_;
     return it->second;
   }
-  Entry e = build(style, std::string(text), wrapWidth, outlinePass);
+  Entry e = entryOf(render(style, std::string(text), wrapWidth, outlinePass));
   e.lastUsed = frame_;
   bytes_ += e.bytes;
   return entries_.emplace(key_, e).first->second;
 }
 
-TextCache::Entry TextCache::build(const TextStyle& style, const std::string& text, int wrapWidth,
-                                  bool outlinePass) {
-  Entry e;
-  if (text.empty()) return e;
+SDL_Surface* TextCache::render(const TextStyle& style, const std::string& text, int wrapWidth, bool outlinePass) {
+  if (text.empty()) return nullptr;
   TTF_Font* font = fonts_.font(style.face, style.size, outlinePass ? style.outline : 0);
-  if (!font) return e;
+  if (!font) return nullptr;
   ++builds_;
   const SDL_Color white{255, 255, 255, 255};
   SDL_Surface* surface = nullptr;
@@ -150,10 +153,13 @@ TextCache::Entry TextCache::build(const TextStyle& style, const std::string& tex
   } else {
     surface = TTF_RenderUTF8_Blended(font, text.c_str(), white);
   }
-  if (!surface) {
-    log::error(std::string("text cache: cannot render text: ") + TTF_GetError());
-    return e;
-  }
+  if (!surface) log::error(std::string("text cache: cannot render text: ") + TTF_GetError());
+  return surface;
+}
+
+TextCache::Entry TextCache::entryOf(SDL_Surface* surface) {
+  Entry e;
+  if (!surface) return e;
   e.texture = SDL_CreateTextureFromSurface(renderer_, surface);
   e.width = surface->w;
   e.height = surface->h;
@@ -169,9 +175,29 @@ TextCache::Entry TextCache::build(const TextStyle& style, const std::string& tex
 
 TextSize TextCache::measure(const TextStyle& style, std::string_view text, int wrapWidth) {
   if (text.empty()) return {};
-  // The cached texture gives the exact size (wrapped text included) and is usually needed anyway.
-  Entry& e = get(style, text, wrapWidth, false);
-  return {e.width, e.height};
+  setKey(style, text, wrapWidth, false);
+  if (auto it = entries_.find(key_); it != entries_.end()) {
+    it->second.lastUsed = frame_;
+    return {it->second.width, it->second.height};
+  }
+  if (auto it = sizes_.find(key_); it != sizes_.end()) return it->second;
+  // Rendering gives the exact size (wrapped text included). The texture is usually drawn next, so
+  // it is kept, unless it is a large one (a whole agreement laid out in a panel): then only its
+  // size is, and the picture is made when it is drawn.
+  SDL_Surface* surface = render(style, std::string(text), wrapWidth, false);
+  if (!surface) return {};
+  if (surfaceBytes(surface) <= kMeasureKeepBytes) {
+    Entry e = entryOf(surface);
+    e.lastUsed = frame_;
+    bytes_ += e.bytes;
+    const Entry& kept = entries_.emplace(key_, e).first->second;
+    return {kept.width, kept.height};
+  }
+  const TextSize size{surface->w, surface->h};
+  SDL_FreeSurface(surface);
+  if (sizes_.size() >= kMaxSizes) sizes_.clear();
+  sizes_.emplace(key_, size);
+  return size;
 }
 
 void TextCache::endFrame() {

@@ -49,7 +49,7 @@ class TextCache {
   SDL_Surface* scaledTint(Entry& entry, uint8_t r, uint8_t g, uint8_t b, int w, int h);
   // Keeps the rendered surfaces too, for renderers that blit them straight onto their canvas.
   void setKeepSurfaces(bool keep) { keepSurfaces_ = keep; }
-  // Text size without keeping a texture.
+  // Text size; a large text keeps only its size until it is drawn.
   TextSize measure(const TextStyle& style, std::string_view text, int wrapWidth);
 
   // Called once a frame: ages entries and trims the cache above its budget.
@@ -66,9 +66,15 @@ class TextCache {
 
   static constexpr size_t kDefaultBudget = 512;
   static constexpr size_t kDefaultByteBudget = size_t(24) << 20;
+  // A text measured before it is drawn keeps its picture only up to this size.
+  static constexpr size_t kMeasureKeepBytes = size_t(256) << 10;
+  static constexpr size_t kMaxSizes = 1024;
 
  private:
-  Entry build(const TextStyle& style, const std::string& text, int wrapWidth, bool outlinePass);
+  void setKey(const TextStyle& style, std::string_view text, int wrapWidth, bool outlinePass);
+  // The text in white (nullptr: empty or unrenderable), and an entry made of it (takes it).
+  SDL_Surface* render(const TextStyle& style, const std::string& text, int wrapWidth, bool outlinePass);
+  Entry entryOf(SDL_Surface* surface);
   void release(Entry& e);
   void addBytes(Entry& e, const SDL_Surface* s);
   void subtractBytes(Entry& e, const SDL_Surface* s);
@@ -76,6 +82,8 @@ class TextCache {
   SDL_Renderer* renderer_;
   FontLibrary& fonts_;
   std::unordered_map<std::string, Entry> entries_;
+  // Sizes of large texts measured but not drawn yet (see measure).
+  std::unordered_map<std::string, TextSize> sizes_;
   std::string key_;  // reused to build lookup keys without allocating each draw
   uint64_t frame_ = 1;
   uint64_t builds_ = 0;

@@ -142,6 +142,31 @@ TEST_F(RendererTest, TextCacheStaysWithinItsByteBudget) {
   EXPECT_EQ(renderer.stats().textBuilds, builds);
 }
 
+TEST_F(RendererTest, MeasuringALongTextKeepsOnlyItsSize) {
+  TextCache& cache = renderer.textCache();
+  TextStyle style;
+  style.size = 40;
+  std::string agreement;
+  for (int i = 0; i < 60; ++i) agreement += "第" + std::to_string(i) + "条：本协议的条款与说明，请仔细阅读。";
+  const TextSize size = cache.measure(style, agreement, 900);
+  EXPECT_GT(size.height, 400);
+  EXPECT_LE(cache.bytes(), TextCache::kMeasureKeepBytes);  // no picture of it is held yet
+  EXPECT_EQ(cache.measure(style, agreement, 900).height, size.height);
+  // Drawn, it is cached at the size measured.
+  renderer.beginFrame(Color::rgb(0));
+  renderer.drawText(style, agreement, RectF{0, 0, 900, float(size.height)}, Color::rgb(0xffffff));
+  renderer.endFrame();
+  EXPECT_GT(cache.bytes(), TextCache::kMeasureKeepBytes);
+  EXPECT_EQ(cache.get(style, agreement, 900, false).height, size.height);
+  // A short text measured keeps its picture: drawing it builds nothing more.
+  cache.measure(style, "继续", 0);
+  const uint64_t builds = renderer.stats().textBuilds;
+  renderer.beginFrame(Color::rgb(0));
+  renderer.drawText(style, "继续", RectF{0, 0, 200, 100}, Color::rgb(0xffffff));
+  renderer.endFrame();
+  EXPECT_EQ(renderer.stats().textBuilds, builds);
+}
+
 TEST_F(RendererTest, RenderTargetReadsBackItsOwnPixelsAndLeavesTheCanvas) {
   auto target = renderer.createTarget(50, 20);
   ASSERT_TRUE(target);
