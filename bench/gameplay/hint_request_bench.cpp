@@ -1,13 +1,16 @@
 // The hint request on the play field: from the press of the hint control to the first step shown
-// (board formed from the field, solver, planner, shadow, hand and panel), on every level of every
-// pack, from its start position and from a position 10 random moves away. One iteration sweeps
-// them all; the counters are in microseconds: the maximum and the 99th percentile over the sweeps,
-// and the very first hint of the process (BM_FirstHintOfProcess must run first, as it does when
-// the program runs all benchmarks or is filtered to it).
+// (board formed from the field, solver and planner, shadow, hand and panel), on every level of
+// every pack, from its start position and from a position 10 random moves away. Two ways: the
+// request solving the position itself, and the request finding the steps that the field's worker
+// worked out as the position settled (waited for first, as the entry of a level or a move leaves
+// them time to). One iteration sweeps every level both ways; the counters are microseconds, the
+// maximum and the 99th percentile over the sweeps; BM_FirstHintOfProcess, which must run first
+// (as it does unfiltered or filtered to it), is the first request of the process, solving.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
+#include <thread>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -52,8 +55,14 @@ struct Game {
     return BoosterManager::instance->IsMoveBeginGame();
   }
 
-  // Press → first step shown, in microseconds.
-  double request() {
+  // Press → first step shown, in microseconds. Prepared: the field's worker has the steps first.
+  double request(bool prepared) {
+    field().prepareHintsAhead = prepared;
+    if (prepared) {
+      scene->frame(0.0);  // the field hands the settled position over
+      const auto limit = Clock::now() + std::chrono::seconds(5);
+      while (!field().hintStepsReady() && Clock::now() < limit) std::this_thread::sleep_for(std::chrono::microseconds(50));
+    }
     BoosterManager::instance->AddHint(1);  // the credit this request spends
     const auto t0 = Clock::now();
     BoosterManager::instance->OnEventHint();
@@ -132,8 +141,9 @@ void BM_FirstHintOfProcess(benchmark::State& state) {
   static std::unique_ptr<Game> game;
   if (first < 0) {
     game = std::make_unique<Game>();
+    game->field().prepareHintsAhead = false;
     if (!game->open(GAME_MODE_ID::CLASSIC, 1)) std::abort();
-    first = game->request();
+    first = game->request(false);
   }
   for (auto _ : state) benchmark::DoNotOptimize(first);
   state.counters["first_us"] = first;
@@ -142,27 +152,33 @@ void BM_FirstHintOfProcess(benchmark::State& state) {
 void BM_HintRequestEveryLevel(benchmark::State& state) {
   Game g;
   std::mt19937 rng(20261218);
-  std::vector<double> fromStart, fromWalk;
+  std::vector<double> samples[2][2];  // [prepared][from the walk]
   for (auto _ : state) {
     for (const GameModeInfor& mode : g.game->gameManager->gameModeInfors) {
       const int n = int(g.game->gameManager->GetLevelGameMode(mode.idGameMode)->size());
       for (int stage = 1; stage <= n; ++stage) {
-        if (!g.open(mode.idGameMode, stage)) {
-          std::fprintf(stderr, "cannot open level %d of %s\n", stage, mode.nameGameMode.c_str());
-          std::abort();
+        for (int prepared = 0; prepared < 2; ++prepared) {
+          g.field().prepareHintsAhead = prepared;  // solving: no worker at it meanwhile
+          if (!g.open(mode.idGameMode, stage)) {
+            std::fprintf(stderr, "cannot open level %d of %s\n", stage, mode.nameGameMode.c_str());
+            std::abort();
+          }
+          samples[prepared][0].push_back(g.request(prepared));
+          Level& level = *g.game->gameManager->CurrentLevel;
+          place(g.field(), walk(boardTextOfLevel(level.levelData), rng));
+          samples[prepared][1].push_back(g.request(prepared));
         }
-        fromStart.push_back(g.request());
-        Level& level = *g.game->gameManager->CurrentLevel;
-        place(g.field(), walk(boardTextOfLevel(level.levelData), rng));
-        fromWalk.push_back(g.request());
       }
     }
   }
-  state.counters["levels"] = double(fromStart.size());
-  state.counters["start_max_us"] = *std::max_element(fromStart.begin(), fromStart.end());
-  state.counters["start_p99_us"] = percentile(fromStart, 0.99);
-  state.counters["walk10_max_us"] = *std::max_element(fromWalk.begin(), fromWalk.end());
-  state.counters["walk10_p99_us"] = percentile(fromWalk, 0.99);
+  state.counters["levels"] = double(samples[0][0].size());
+  const char* names[2][2] = {{"solved_start", "solved_walk10"}, {"prepared_start", "prepared_walk10"}};
+  for (int p = 0; p < 2; ++p)
+    for (int w = 0; w < 2; ++w) {
+      std::vector<double>& v = samples[p][w];
+      state.counters[std::string(names[p][w]) + "_max_us"] = *std::max_element(v.begin(), v.end());
+      state.counters[std::string(names[p][w]) + "_p99_us"] = percentile(v, 0.99);
+    }
 }
 
 BENCHMARK(BM_FirstHintOfProcess)->Iterations(1);

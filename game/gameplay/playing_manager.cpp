@@ -7,6 +7,7 @@
 #include "engine/kit/input_gate.hpp"
 #include "engine/physics/box_collider.hpp"
 #include "game/gameplay/booster_manager.hpp"
+#include "game/gameplay/hint_prefetch.hpp"
 #include "game/levels/level_catalogue.hpp"
 #include "game/levels/saved_progress_store.hpp"
 
@@ -38,8 +39,12 @@ BoosterManager* boosters() { return BoosterManager::instance; }
 
 }  // namespace
 
+PlayingManager::PlayingManager() = default;
+PlayingManager::~PlayingManager() = default;
+
 void PlayingManager::awake() {
   instance = this;
+  prefetch_ = std::make_unique<HintPrefetch>();
   for (int i = 0; i < kColumns; ++i)
     for (int j = 0; j < kRows; ++j) mGridPos[i][j] = {float(i), float(j), 0};
   if (blockTemplates.size() < kTemplateCount) engine::log::error("play field: the scene supplies fewer than 12 block templates");
@@ -64,6 +69,7 @@ void PlayingManager::awake() {
 }
 
 void PlayingManager::onDestroy() {
+  prefetch_.reset();  // joins its worker
   if (instance == this) instance = nullptr;
   if (progressStore) {
     progressStore->canSave = nullptr;

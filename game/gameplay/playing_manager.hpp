@@ -12,6 +12,7 @@
 #include <array>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -36,6 +37,7 @@ class UiText;
 namespace klotski {
 
 class SavedProgressStore;
+class HintPrefetch;
 struct HintInfor;
 
 class PlayingManager : public MonoHandler {
@@ -68,6 +70,9 @@ class PlayingManager : public MonoHandler {
   engine::Button* nextHintBtn = nullptr;
   // The hint's hand pointer (world units; the block container's frame is the world's).
   engine::HandPointer* handPointer = nullptr;
+  // Every settled position is solved on a worker thread ahead of a hint request, which then
+  // finds its steps ready (off: the request solves; for measuring that).
+  bool prepareHintsAhead = true;
 
   // Collaborators set by the scene.
   GameFlow* gameFlow = nullptr;
@@ -131,6 +136,8 @@ class PlayingManager : public MonoHandler {
   static std::string showBoard(std::string_view charBoard);
   // The steps of the last hint request (the current level's hint container).
   const std::vector<HintInfor>& hintSteps() const;
+  // Whether the steps of the settled position on the field are worked out already.
+  bool hintStepsReady();
 
   // Takes the newest recorded move back (nothing while a block is held); without one left the
   // undo control is disabled. Never solves.
@@ -144,7 +151,10 @@ class PlayingManager : public MonoHandler {
   // the error log.
   bool ResumeGame(float waitTime);
 
+  PlayingManager();
+  ~PlayingManager() override;
   void awake() override;
+  void update(float dt) override;
   void onDestroy() override;
   void onApplicationPause(bool paused) override;
 
@@ -153,6 +163,8 @@ class PlayingManager : public MonoHandler {
   void clearField();
   void layOutSavedGame(const ProgressData& p, Level* level);
   void advanceHint();
+  std::string settledBoard() const;
+  std::vector<char16_t> levelLetters() const;
   void showStepLabel(std::int32_t done, std::size_t steps);
   bool fitsOnField(const BlockObj& moving, std::int32_t x, std::int32_t y) const;
   void saveGame();
@@ -163,6 +175,8 @@ class PlayingManager : public MonoHandler {
 
   std::array<std::array<engine::Vec3, kRows>, kColumns> mGridPos{};
   std::size_t enteringCount_ = 0;  // blocks of the level a set-up is laying out
+  std::unique_ptr<HintPrefetch> prefetch_;
+  std::string prepared_;  // the settled position last handed to prefetch_
 };
 
 }  // namespace klotski

@@ -11,6 +11,7 @@
 #include "engine/kit/hand_pointer.hpp"
 #include "engine/physics/box_collider.hpp"
 #include "engine/widgets/ui_text.hpp"
+#include "game/gameplay/hint_prefetch.hpp"
 #include "game/gameplay/playing_manager.hpp"
 #include "game/puzzle/klotski_hints.hpp"
 
@@ -41,6 +42,37 @@ const std::vector<HintInfor>& PlayingManager::hintSteps() const {
   return currentLevel ? currentLevel->hintContainer.hints : none;
 }
 
+std::vector<char16_t> PlayingManager::levelLetters() const {
+  std::vector<char16_t> letters;
+  if (!currentLevel) return letters;
+  letters.reserve(currentLevel->levelData.blockInfors.size());
+  for (const BlockInfor& r : currentLevel->levelData.blockInfors) letters.push_back(r.charName);
+  return letters;
+}
+
+std::string PlayingManager::settledBoard() const {
+  std::vector<HintFieldBlock> field;
+  field.reserve(blockObjsInGame.size());
+  for (const BlockObj* b : blockObjsInGame)
+    field.push_back({BlockObj::roundHalfEven(b->savePosition.x), BlockObj::roundHalfEven(b->savePosition.y),
+                     b->blockStyle, b->charName});
+  return klotskiHints::boardOfField(field);
+}
+
+void PlayingManager::update(float) {
+  // The settled cells are known as soon as a level is laid out (the blocks slide in to them) and
+  // after every move, undo or replay; a block held keeps its last settled cell.
+  if (!prefetch_ || !prepareHintsAhead || !currentLevel || blockObjsInGame.empty() || isHint || isWinGame) return;
+  std::string board = settledBoard();
+  if (board == prepared_) return;
+  prepared_ = std::move(board);
+  prefetch_->prepare(prepared_, levelLetters());
+}
+
+bool PlayingManager::hintStepsReady() {
+  return prefetch_ && currentLevel && !blockObjsInGame.empty() && prefetch_->ready(settledBoard(), levelLetters());
+}
+
 void PlayingManager::HintGame() {
   if (!currentLevel || blockObjsInGame.empty()) {
     engine::log::error("HintGame: no level on the field");
@@ -51,10 +83,13 @@ void PlayingManager::HintGame() {
   field.reserve(blockObjsInGame.size());
   for (const BlockObj* b : blockObjsInGame)
     field.push_back({b->GetIntPositionX(), b->GetIntPositionY(), b->blockStyle, b->charName});
-  std::vector<char16_t> letters;
-  letters.reserve(currentLevel->levelData.blockInfors.size());
-  for (const BlockInfor& r : currentLevel->levelData.blockInfors) letters.push_back(r.charName);
-  std::vector<HintInfor> steps = klotskiHints::getFieldHintList(field, letters);
+  const std::vector<char16_t> letters = levelLetters();
+  std::string board = klotskiHints::formStartBoard(field);
+  // Mostly worked out since the position settled; otherwise solved now.
+  std::optional<std::vector<HintInfor>> ahead =
+      prefetch_ && prepareHintsAhead ? prefetch_->take(board, letters) : std::nullopt;
+  std::vector<HintInfor> steps =
+      ahead ? std::move(*ahead) : klotskiHints::getHintList(board, klotskiHints::formBlockIndexMap(letters));
   if (steps.empty()) steps.push_back(kFallbackStep);
   currentLevel->hintContainer.hints = std::move(steps);
 

@@ -101,6 +101,12 @@ std::vector<HintInfor> klotskiHints::stepsOfAnswer(std::string& startBoard, cons
 }
 
 std::string klotskiHints::formStartBoard(std::span<const HintFieldBlock> blocks) {
+  std::string board = boardOfField(blocks);
+  engine::log::debug("HintGame-->startBoard:\n" + showBoard(board));
+  return board;
+}
+
+std::string klotskiHints::boardOfField(std::span<const HintFieldBlock> blocks) {
   std::string board(kCells, klotskiShare::G_EMPTY_CHAR);
   for (const HintFieldBlock& block : blocks) {
     // Letters beyond ASCII become "?", which the board check rejects, rather than being cut
@@ -132,7 +138,6 @@ std::string klotskiHints::formStartBoard(std::span<const HintFieldBlock> blocks)
         break;
     }
   }
-  engine::log::debug("HintGame-->startBoard:\n" + showBoard(board));
   return board;
 }
 

@@ -55,6 +55,8 @@ class klotskiHints {
   // A shape code above 4 logs "key2Board(): design error !" and skips the block; cells that
   // would fall outside the board are not written.
   static std::string formStartBoard(std::span<const HintFieldBlock> blocks);
+  // The same board without the log line (for boards formed often, such as ahead of a request).
+  static std::string boardOfField(std::span<const HintFieldBlock> blocks);
   static BlockIndexMap formBlockIndexMap(std::span<const char16_t> levelLetters);
   // formStartBoard, formBlockIndexMap and getHintList in one call.
   static std::vector<HintInfor> getFieldHintList(std::span<const HintFieldBlock> blocks,

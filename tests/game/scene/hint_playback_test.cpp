@@ -3,8 +3,10 @@
 // next control, taken back by the previous control, capped at 30 steps, ended by a win.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <string>
+#include <thread>
 
 #include "engine/core/log.hpp"
 #include "engine/kit/hand_pointer.hpp"
@@ -244,6 +246,35 @@ TEST(HintPlayback, ASolvedOrUnsolvablePositionGetsTheOneFallbackStep) {
       EXPECT_TRUE(near(fx.pos(0), main.x, main.y));
     }
   }
+}
+
+TEST(HintPlayback, EverySettledPositionIsWorkedOutAheadAndARequestTakesThoseSteps) {
+  HintFixture fx(kFortySteps);
+  // The worker runs in real time; bounded waits.
+  auto readyWithin = [&](double seconds) {
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (!fx.field().hintStepsReady()) {
+      if (std::chrono::steady_clock::now() > limit) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+  };
+  ASSERT_TRUE(readyWithin(10));
+  // A move: the new position is handed over on the next frame.
+  fx.field().HintGame();
+  fx.field().doTheHint();
+  fx.field().FinishHintGame();
+  EXPECT_FALSE(fx.field().hintStepsReady());
+  fx.clock->frames(1);
+  ASSERT_TRUE(readyWithin(10));
+  fx.field().HintGame();
+  EXPECT_EQ(fx.label(), "0/39");
+  // Without working ahead the request solves the same steps itself.
+  const std::vector<HintInfor> ahead = fx.steps();
+  fx.field().FinishHintGame();
+  fx.field().prepareHintsAhead = false;
+  fx.field().HintGame();
+  EXPECT_EQ(fx.steps(), ahead);
 }
 
 }  // namespace
