@@ -26,7 +26,7 @@ using engine::RectF;
 constexpr float kPanelX = 2.575f;
 constexpr float kPanelY = -1.5f;
 constexpr float kPanelWidth = 3.4f;
-constexpr float kPanelHeight = 0.86f;
+constexpr float kPanelHeight = 0.9f;
 
 constexpr float kHandWidth = 0.62f;   // cells
 constexpr float kHandHeight = 0.8f;
@@ -100,15 +100,15 @@ HintParts buildHintParts(engine::Scene& scene, engine::GameObject& canvas, engin
   art.drawOrder = kHandOrder;
   parts.hand = &hand.addComponent<engine::HandPointer>();
 
-  // The credits badge at the hint control's upper right corner, inside the control's outline so
-  // that the hint panel covers it while a hint plays; taps go through to the control.
-  auto& badge = screen::node(hintControl.gameObject(), "HintBadge", 0.33f, 0.19f, 0.36f, 0.36f, false);
+  // The credits badge on the hint control's upper right corner, clear of its label and low enough
+  // for the hint panel to cover it while a hint plays; taps go through to the control.
+  auto& badge = screen::node(hintControl.gameObject(), "HintBadge", 0.45f, 0.29f, 0.31f, 0.31f, false);
   static const engine::PicturePtr badgeLook = badgePicture();
   auto& disc = badge.addComponent<engine::UiImage>(Color{255, 255, 255, 255}, badgeLook);
   disc.raycastTarget = false;
   auto& text = badge.addChild("Text");
   text.addComponent<engine::RectTransform>().stretch();
-  parts.badge = &text.addComponent<engine::UiText>("AD", 0.17f * PlayScreen::kPixelsPerCell, Color::rgb(0xffffff));
+  parts.badge = &text.addComponent<engine::UiText>("AD", 0.14f * PlayScreen::kPixelsPerCell, Color::rgb(0xffffff));
   return parts;
 }
 
