@@ -378,6 +378,22 @@ TEST(AppSettingsTest, ReadsTheConfigFilesAndFallsBackOnDamage) {
     EXPECT_EQ(s.selectedAdNetwork, AdNetworkSelection::Custom);
     EXPECT_TRUE(s.adsEnabled);
   }
+  {
+    // Each member on its own: one of the wrong type or missing keeps its default and is named,
+    // the others are read.
+    const auto file = (dir / "AdSettings.json").string();
+    std::ofstream(file) << R"({"adsEnabled": false, "bannerAdsEnabled": true, "interstitialAdsEnabled": false,
+                              "rewardedAdsEnabled": 1, "delayBetweenIngerstitials": 45})";
+    LogCapture cap;
+    AdSettings s = loadAdSettings(file);
+    EXPECT_FALSE(s.adsEnabled);
+    EXPECT_FALSE(s.interstitialAdsEnabled);
+    EXPECT_TRUE(s.rewardedAdsEnabled);  // 1 is not a boolean: the default
+    EXPECT_EQ(s.delayBetweenIngerstitials, 45);
+    EXPECT_TRUE(cap.containsError("rewardedAdsEnabled"));
+    EXPECT_TRUE(cap.containsError("'selectedAdNetwork' is missing"));
+    EXPECT_EQ(s.selectedAdNetwork, AdNetworkSelection::Custom);
+  }
   LogCapture cap;
   loadAdSettings((dir / "missing.json").string());
   EXPECT_TRUE(cap.containsError("cannot be read"));

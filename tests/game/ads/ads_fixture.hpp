@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "engine/audio/audio_system.hpp"
 #include "engine/core/scene.hpp"
 #include "engine/core/settings_store.hpp"
 #include "engine/core/virtual_clock.hpp"
@@ -48,6 +49,7 @@ struct AdsFixture {
     clock = std::make_unique<engine::testing::VirtualClock>(*scene);
     // Drawing, when asked for, exists before the network's canvas wakes.
     if (renderer) render = &scene->addSystem<engine::RenderSystem>(*scene, *renderer);
+    audio = &scene->addSystem<engine::AudioSystem>(engine::AudioSystem::Options{.silent = true});
     scene->addSystem<engine::Localization>().loadFile(std::string(KLOTSKI_SOURCE_DIR) + "/assets/i18n/zh.json");
     AdsSceneOptions options;
     options.enabled = true;
@@ -75,6 +77,7 @@ struct AdsFixture {
   engine::MemorySettingsStore store;
   std::unique_ptr<engine::Scene> scene;
   engine::RenderSystem* render = nullptr;
+  engine::AudioSystem* audio = nullptr;  // silent, but it notes what is played and how loud
   std::unique_ptr<engine::testing::VirtualClock> clock;
   AdsScene* ads = nullptr;
   AdManager* facade = nullptr;

@@ -80,6 +80,28 @@ TEST(Interstitials, NotReadyErroredOrAskedWhileLoadingShowNothing) {
   EXPECT_EQ(f.requests(AdKind::Interstitial), loads + 1);
 }
 
+TEST(Interstitials, TheJingleIsSilentWhileTheGamesMusicIsOff) {
+  struct Case {
+    int music;  // the settings value "Music": 1 or missing means the music is off
+    float volume;
+  } cases[] = {{1, 0.0f}, {-1, 0.0f}, {0, 0.7f}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.music);
+    AdsFixture f(quickNetwork(), nullptr, true, [&](engine::SettingsStore& s) {
+      if (c.music >= 0) s.setInt("Music", c.music);
+    });
+    f.clock->advance(1.1);
+    f.audio->clearHistory();
+    f.facade->ShowInterstitial(nullptr);
+    f.clock->frames(2);
+    ASSERT_TRUE(f.overlay().onScreen());
+    ASSERT_FALSE(f.audio->history().empty());
+    EXPECT_EQ(f.audio->history().back().clip, "houseAd.jingle");
+    EXPECT_TRUE(f.audio->history().back().loop);
+    EXPECT_NEAR(f.audio->history().back().volume, c.volume, 1e-4);  // the request's volume, 0.7
+  }
+}
+
 TEST(Banners, RetriedAfter30To90SecondsThenRefreshedEvery180) {
   AdNetworkSettings s = quickNetwork();
   AdOutcome fails;
