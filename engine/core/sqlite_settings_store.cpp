@@ -92,10 +92,12 @@ void SqliteSettingsStore::recovered() {
 SqliteSettingsStore::Outcome SqliteSettingsStore::openDatabase(int busyMs, MemorySettingsStore& loaded,
                                                                std::string& why) {
   int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
+  refused_ = false;
   struct stat st {};
   if (::lstat(file_.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
     if (::stat(file_.c_str(), &st) != 0) {
       why = "it is a symbolic link to a missing file, refused so that no database is made where the link points";
+      refused_ = true;
       return Outcome::Unusable;
     }
   } else {
@@ -199,6 +201,34 @@ bool SqliteSettingsStore::moveAside() {
   return true;
 }
 
+std::size_t SqliteSettingsStore::loadSnapshot() {
+  // "immutable": no lock, no log file, nothing written; what a past crash left in the log file
+  // is not seen, so the values can be a few writes old.
+  std::string uri = "file:";
+  for (const char c : file_.string()) {
+    if (c == '%' || c == '?' || c == '#') {
+      static constexpr char kHex[] = "0123456789ABCDEF";
+      uri += '%';
+      uri += kHex[static_cast<unsigned char>(c) >> 4];
+      uri += kHex[static_cast<unsigned char>(c) & 15];
+    } else {
+      uri += c;
+    }
+  }
+  uri += "?immutable=1";
+  sqlite3* db = nullptr;
+  MemorySettingsStore loaded;
+  std::string why;
+  if (sqlite3_open_v2(uri.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, nullptr) ==
+      SQLITE_OK) {
+    std::swap(db, db_);
+    if (load(loaded, why) == Outcome::Ok) cache_ = std::move(loaded);
+    std::swap(db, db_);
+  }
+  sqlite3_close(db);
+  return cache_.size();
+}
+
 bool SqliteSettingsStore::reconnect(int busyMs) {
   std::error_code ec;
   if (file_.has_parent_path()) std::filesystem::create_directories(file_.parent_path(), ec);
@@ -219,7 +249,13 @@ bool SqliteSettingsStore::reconnect(int busyMs) {
   }
   if (outcome != Outcome::Ok) {
     close();
-    trouble("cannot open (" + why + ")");
+    std::string what = "cannot open (" + why + ")";
+    // Never read yet: the file as it stands gives the game its values meanwhile (a full disk,
+    // say, lets a file be read but not opened for writing).
+    if (!loaded_ && cache_.size() == 0 && pending_.empty() && !refused_) {
+      if (const std::size_t n = loadSnapshot(); n > 0) what += "; " + std::to_string(n) + " settings read from it as it stands";
+    }
+    trouble(what);
     return false;
   }
   // What was written while the file was away is laid over the file's values.

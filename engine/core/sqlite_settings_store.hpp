@@ -21,7 +21,10 @@
 //     commit.
 //   - A file that cannot be opened for a passing reason (I/O error, full disk, lock) is kept:
 //     the store runs from memory, retries with back-off, and goes back to the file when it opens;
-//     the file's values are loaded then and what was written meanwhile is laid over them.
+//     the file's values are loaded then and what was written meanwhile is laid over them. Until
+//     then the game reads the values the file holds as it stands, when it can be read at all
+//     (a full disk lets it be read though not opened for writing), so that what the game writes
+//     meanwhile builds on the player's progress and not on an empty store.
 //   - Only real damage, found by the quick check or the file header, moves the file aside as
 //     "<name>.damaged-<time>"; a fresh file then takes the values the store holds.
 //   - A "settings.db" that is a symbolic link to a missing file is refused (it would make the
@@ -87,6 +90,8 @@ class SqliteSettingsStore final : public SettingsStore {
 
   Outcome openDatabase(int busyMs, MemorySettingsStore& loaded, std::string& why);
   Outcome load(MemorySettingsStore& loaded, std::string& why);
+  // Reads the file without opening it for writing; the number of settings read.
+  std::size_t loadSnapshot();
   Outcome commitPending(int busyMs, int& rc, std::string& why);
   // Opens the file when it is closed and commits what is pending; false while in trouble.
   bool flush(int busyMs);
@@ -110,6 +115,7 @@ class SqliteSettingsStore final : public SettingsStore {
   // The memory copy holds the file's values (false while the file has never opened).
   bool loaded_ = false;
   bool inTrouble_ = false;
+  bool refused_ = false;  // the last open was refused (a link to a missing file)
   double nextRetry_ = 0;
   double backoff_ = 0;
 };

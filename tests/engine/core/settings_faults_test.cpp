@@ -92,6 +92,8 @@ TEST(SettingsStoreFaults, TransientFailureAtOpenKeepsTheFile) {
       EXPECT_FALSE(s.persistent());
       EXPECT_FALSE(anythingMovedAside(dir.path()));
       EXPECT_TRUE(cap.containsError("running from memory")) << (cap.errors().empty() ? "" : cap.errors()[0]);
+      // A file that can still be read (past a lock) gives the game its progress meanwhile.
+      EXPECT_EQ(s.getInt("Star_CLASSIC_1"), fault == Fault::LockHeld ? 3 : 0);
       s.setInt("Star_CLASSIC_2", 1);  // played on meanwhile
       s.setInt("Hint", 4);
       EXPECT_EQ(s.getInt("Star_CLASSIC_2"), 1);
@@ -214,6 +216,7 @@ TEST(SettingsStoreFaults, FullDiskMidGameLosesNothingOnceSpaceReturns) {
     SqliteSettingsStore s(file, clock.options());
     ASSERT_TRUE(s.persistent());
     s.setInt("Star_CLASSIC_1", 3);
+    s.setInt("TotalStar_CLASSIC", 5);
     s.setString("gameProgress_currentgame", "small");
     s.save();
     ASSERT_TRUE(disk.fill());
@@ -228,11 +231,15 @@ TEST(SettingsStoreFaults, FullDiskMidGameLosesNothingOnceSpaceReturns) {
     s.retryPendingWrites();
     EXPECT_EQ(s.pendingCount(), 0u);
   }
-  // A restart on a full disk: the file opens (or waits) and nothing is moved aside.
+  // A restart on a full disk: nothing is moved aside, and the game still reads the progress it
+  // builds on.
   ASSERT_TRUE(disk.fill());
   {
     SqliteSettingsStore s(file, clock.options());
     EXPECT_FALSE(anythingMovedAside(disk.path()));
+    EXPECT_EQ(s.getInt("Star_CLASSIC_1"), 3);
+    EXPECT_EQ(s.getInt("Star_CLASSIC_2"), 2);
+    s.setInt("TotalStar_CLASSIC", s.getInt("TotalStar_CLASSIC", 0) + 1);  // a win adds to the pack's total
     s.setInt("Star_CLASSIC_3", 1);
     s.setString("gameProgress_currentgame", bigGame + "!");
     EXPECT_EQ(s.getInt("Star_CLASSIC_3"), 1);
@@ -243,6 +250,7 @@ TEST(SettingsStoreFaults, FullDiskMidGameLosesNothingOnceSpaceReturns) {
   EXPECT_EQ(s.getInt("Star_CLASSIC_1"), 3);
   EXPECT_EQ(s.getInt("Star_CLASSIC_2"), 2);
   EXPECT_EQ(s.getInt("Star_CLASSIC_3"), 1);
+  EXPECT_EQ(s.getInt("TotalStar_CLASSIC"), 6);
   EXPECT_EQ(s.getString("gameProgress_currentgame"), bigGame + "!");
 }
 
