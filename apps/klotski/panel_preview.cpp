@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "engine/core/log.hpp"
+#include "engine/kit/input_gate.hpp"
 #include "engine/kit/localization.hpp"
 #include "game/scene/compliance_panels.hpp"
 #include "game/scene/game_scene.hpp"
@@ -111,11 +112,18 @@ bool PanelPreview::open(GameScene& game, const std::string& name, std::string& e
     for (const std::string& n : names()) error += " " + n;
     return false;
   }
-  Opener opener = it->second;
-  GameScene* g = &game;
-  RewardedAds* ready = videoReady_.get();
-  game.scene->after(0.1, [g, opener, ready] { opener(*g, *g->ui, ready); });
+  game.scene->startRoutine(openWhenSettled(game, it->second, videoReady_.get()));
   return true;
+}
+
+// Opens the panel once the level's blocks are in and the input gate is open (so the panel shows
+// over the whole board, and the back key, which asks the gate, works).
+engine::Routine PanelPreview::openWhenSettled(GameScene& game, std::function<void(GameScene&, UiPanels&, RewardedAds*)> opener,
+                                              RewardedAds* ready) {
+  engine::Scene* scene = game.scene;
+  co_await engine::wait(0.1);
+  co_await engine::waitUntil([scene] { return engine::InputGate::of(*scene).isOpen(); });
+  opener(game, *game.ui, ready);
 }
 
 }  // namespace klotski

@@ -3,16 +3,19 @@
 // content, so each can be looked at in a screenshot (--frames N --screenshot PATH).
 //
 //   klotski::PanelPreview preview;
-//   if (!preview.open(game, "tooluse-unlock", error)) ...;   // shown after the first frame
+//   if (!preview.open(game, "tooluse-unlock", error)) ...;   // shown once the level is in
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "engine/core/routine.hpp"
 #include "game/ads/rewarded_ads.hpp"
 
 namespace klotski {
 
 struct GameScene;
+struct UiPanels;
 
 class PanelPreview {
  public:
@@ -20,10 +23,14 @@ class PanelPreview {
   ~PanelPreview();
   // The names --panel takes.
   static const std::vector<std::string>& names();
-  // Schedules the panel to open 0.1 s into the run; false (and why) for an unknown name.
+  // Schedules the panel to open once the level on the field has come in (about 2.6 s into the
+  // first CLASSIC level); false (and why) for an unknown name.
   bool open(GameScene& game, const std::string& name, std::string& error);
 
  private:
+  static engine::Routine openWhenSettled(GameScene& game,
+                                         std::function<void(GameScene&, UiPanels&, RewardedAds*)> opener,
+                                         RewardedAds* ready);
   std::unique_ptr<RewardedAds> videoReady_;  // "tooluse-video": a video that is ready
 };
 

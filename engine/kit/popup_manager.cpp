@@ -45,29 +45,42 @@ void Popup::OnShowing(const PopupValues&) {
   if (PopupManager* m = PopupManager::Instance(); m && m->onPopupShowing) m->onPopupShowing(*this);
   GameObject& o = gameObject();
   showing_ = true;
-  scaleTween_.kill();
-  fadeTween_.kill();
+  StopAnimation();
   o.setActive(true);
   if (animationSeconds <= 0) {
     o.setLocalScale(1);
     o.setOpacity(1);
     return;
   }
+  PlayShowAnimation();
+}
+
+void Popup::Hide() {
+  GameObject& o = gameObject();
+  showing_ = false;
+  StopAnimation();
+  if (animationSeconds <= 0 || !o.activeInHierarchy()) {
+    o.setActive(false);
+    return;
+  }
+  PlayHideAnimation();
+}
+
+void Popup::StopAnimation() {
+  scaleTween_.kill();
+  fadeTween_.kill();
+}
+
+void Popup::PlayShowAnimation() {
+  GameObject& o = gameObject();
   o.setLocalScale(0.85f);
   o.setOpacity(0);
   scaleTween_ = scene().tweens().scaleTo(o, {1, 1, 1}, animationSeconds, Ease::OutBack).setUnscaled(true);
   fadeTween_ = scene().tweens().fadeTo(o, 1, animationSeconds, Ease::OutQuad).setUnscaled(true);
 }
 
-void Popup::Hide() {
+void Popup::PlayHideAnimation() {
   GameObject& o = gameObject();
-  showing_ = false;
-  scaleTween_.kill();
-  fadeTween_.kill();
-  if (animationSeconds <= 0 || !o.activeInHierarchy()) {
-    o.setActive(false);
-    return;
-  }
   GameObject* target = &o;
   scaleTween_ = scene().tweens().scaleTo(o, {0.85f, 0.85f, 1}, animationSeconds, Ease::InQuad).setUnscaled(true);
   fadeTween_ = scene().tweens().fadeTo(o, 0, animationSeconds, Ease::InQuad).setUnscaled(true).onComplete([target] {

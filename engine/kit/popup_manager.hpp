@@ -57,6 +57,13 @@ class Popup : public Component {
   bool IsShowing() const { return showing_; }
   void onDestroy() override;
 
+ protected:
+  // The pop-in and the closing (base: a scale from 0.85 with a fade). A closing animation must
+  // end with the object inactive; StopAnimation ends either where it is.
+  virtual void PlayShowAnimation();
+  virtual void PlayHideAnimation();
+  virtual void StopAnimation();
+
  private:
   bool showing_ = false;
   TweenHandle scaleTween_, fadeTween_;

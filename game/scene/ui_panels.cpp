@@ -11,6 +11,7 @@
 #include "engine/widgets/rect_transform.hpp"
 #include "engine/widgets/ui_image.hpp"
 #include "engine/widgets/ui_text.hpp"
+#include "game/gameplay/playing_manager.hpp"
 #include "game/scene/block_art.hpp"
 #include "game/scene/game_scene.hpp"
 #include "game/scene/panel_art.hpp"
@@ -55,6 +56,8 @@ void buildAlert(UiPanels& ui, GameObject& layer, engine::Localization& loc) {
   GameObject* p = nullptr;
   GameObject& root = dialog(layer, "AlertTips", {860, 600}, p);
   auto& alert = root.addComponent<AlertTipsScript>();
+  alert.panel = p;
+  alert.backdrop = root.findChild("Backdrop");
   text(*p, "Title", {760, 90}, {0, 220}, 58, palette::kGold, loc.Get("txtAlertTitle"));
   alert.txtTips = &text(*p, "Message", {740, 250}, {0, 40}, 46, palette::kPaper, "", true);
   ButtonParts yes = woodButton(*p, "YesButton", {320, 120}, {0, -195}, loc.Get("txtOK"), kGreen);
@@ -76,6 +79,8 @@ void buildMessage(UiPanels& ui, GameObject& layer, engine::Localization& loc) {
   GameObject* p = nullptr;
   GameObject& root = dialog(layer, "CommonMessageScreen", {860, 640}, p);
   auto& m = root.addComponent<CommonMessageScreen>();
+  m.panel = p;
+  m.backdrop = root.findChild("Backdrop");
   m.txtTitle = &text(*p, "Title", {760, 90}, {0, 240}, 58, palette::kGold, "");
   m.txtMessage = &text(*p, "Message", {740, 260}, {0, 50}, 46, palette::kPaper, "", true);
   ButtonParts pos = woodButton(*p, "PositiveButton", {320, 120}, {0, -210}, loc.Get("txtOK"), kGreen);
@@ -97,6 +102,8 @@ void buildLoading(UiPanels& ui, GameObject& layer, engine::Localization& loc) {
   GameObject* p = nullptr;
   GameObject& root = dialog(layer, "LoadingTips", {380, 400}, p, 110);
   auto& loading = root.addComponent<LoadingTipsScript>();
+  loading.panel = p;
+  loading.backdrop = root.findChild("Backdrop");
   loading.animationSeconds = 0.12f;
   GameObject& ring = box(*p, "Spinner", {220, 220}, {0, 40});
   auto& spinner = ring.addComponent<LoadingSpinner>();
@@ -118,6 +125,8 @@ void buildToolUse(UiPanels& ui, GameObject& layer, engine::Localization& loc, co
   GameObject* p = nullptr;
   GameObject& root = dialog(layer, "ToolUseQuery", {900, 1000}, p);
   auto& q = root.addComponent<ToolUseQueryScript>();
+  q.panel = p;
+  q.backdrop = root.findChild("Backdrop");
   q.txtTitle = &text(*p, "Title", {700, 100}, {0, 405}, 62, palette::kGold, loc.Get("txtUseTool"));
   GameObject& close = box(*p, "CloseButton", {100, 100}, {380, 430});
   image(close, closeCrossPicture());
@@ -162,11 +171,13 @@ void buildShop(UiPanels& ui, GameObject& layer, engine::Localization& loc, const
   GameObject* p = nullptr;
   GameObject& root = dialog(layer, "Shop", {780, 660}, p);
   auto& shop = root.addComponent<ShopScreen>();
+  shop.panel = p;
+  shop.backdrop = root.findChild("Backdrop");
   text(*p, "Title", {700, 100}, {0, 235}, 62, palette::kGold, loc.Get("txtShopTitle"));
-  GameObject& icon = box(*p, "GemsIcon", {96, 88}, {-170, 90});
+  GameObject& icon = box(*p, "GemsIcon", {96, 88}, {-200, 90});
   image(icon, gemPicture());
-  shop.balanceText = &text(*p, "Balance", {420, 90}, {60, 90}, 52, palette::kPaper, "", false, engine::TextAlign::Left);
-  text(*p, "Note", {680, 120}, {0, -40}, 42, palette::kPaper.scaled(0.85f), loc.Get("txtShopEmpty"), true);
+  shop.balanceText = &text(*p, "Balance", {440, 90}, {90, 90}, 52, palette::kPaper, "", false, engine::TextAlign::Left);
+  text(*p, "Note", {700, 130}, {0, -45}, 42, palette::kPaper.scaled(0.85f), loc.Get("txtShopEmpty"), true);
   ButtonParts close = woodButton(*p, "CloseButton", {320, 120}, {0, -220}, loc.Get("txtClose"), kButtonWood);
   shop.closeButton = &close.button->gameObject();
   shop.currency = o.currency;
@@ -180,6 +191,8 @@ void buildIntroduce(UiPanels& ui, GameObject& layer, engine::Localization& loc) 
   GameObject* p = nullptr;
   GameObject& root = dialog(layer, "IntroduceGame", {940, 1480}, p);
   auto& intro = root.addComponent<IntroduceGameScreen>();
+  intro.panel = p;
+  intro.backdrop = root.findChild("Backdrop");
   text(*p, "Title", {800, 100}, {0, 640}, 64, palette::kGold, loc.Get("txtIntroduceTitle"));
 
   // A small board with 曹操 standing on the exit: what winning looks like.
@@ -251,19 +264,19 @@ void buildFlowingTips(UiPanels& ui, GameObject& layer) {
 }
 
 void buildMarquee(UiPanels& ui, GameObject& layer, engine::Localization& loc) {
-  GameObject& strip = box(layer, "Marquee", {1080, 84}, {0, -6}, {0.5f, 1}, {0.5f, 1});
+  GameObject& strip = box(layer, "Marquee", {1080, 60}, {0, 0}, {0.5f, 1}, {0.5f, 1});
   image(strip, marqueeStripPicture()).raycastTarget = false;
   strip.addComponent<engine::RectMask>();
   const std::string line = loc.Get("txtMarquee");
-  GameObject& content = box(strip, "Content", {1080, 84}, {0, 0}, {0, 0.5f}, {0, 0.5f});
+  GameObject& content = box(strip, "Content", {1080, 60}, {0, 0}, {0, 0.5f}, {0, 0.5f});
   GameObject& textObject = content.addChild("Text");
   textObject.addComponent<engine::RectTransform>().stretch();
-  auto& t = textObject.addComponent<engine::UiText>(line, 42, palette::kGold);
+  auto& t = textObject.addComponent<engine::UiText>(line, 36, palette::kGold);
   t.align = engine::TextAlign::Left;
   // The strip is as wide as its text, and at least as wide as the marquee, so it comes back in
   // from beyond the right edge.
   float w = measureUiText(t, line, 0).x;
-  content.getComponent<engine::RectTransform>()->sizeDelta = {std::max(1080.0f, w + 40), 84};
+  content.getComponent<engine::RectTransform>()->sizeDelta = {std::max(1080.0f, w + 40), 60};
   auto& m = strip.addComponent<RightToLeftMarqueePlayer>();
   m.content = content.getComponent<engine::RectTransform>();
   m.targetContent = textObject.getComponent<engine::RectTransform>();
@@ -355,7 +368,14 @@ UiPanels& buildGameUiPanels(GameScene& game) {
   o.rescueGameGemsAmount =
       engine::loadAppSettings(game.options.assetsDir + "/config/AppSettings.json").rescueGameGemsAmount;
   UiPanels& ui = buildUiPanels(*game.scene, o);
-  if (game.play) ui.controller->pauseGameScreen = game.play->popupPause;
+  if (game.play) {
+    ui.controller->pauseGameScreen = game.play->popupPause;
+    // A dialog that opens over the field ends the drag of a held block, as its popups do.
+    PlayingManager* field = game.play->playing;
+    ui.controller->panelOpening = [field] {
+      if (field) field->EndDrag();
+    };
+  }
   return ui;
 }
 

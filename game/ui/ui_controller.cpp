@@ -66,6 +66,7 @@ void UIController::OnBackKey() {
   if (screenStack.empty()) return;
   if (!engine::InputGate::of(scene()).canInput(0.25f, true)) return;
   const std::string top = screenStack.back();
+  engine::log::debug("UIController: back key on '" + top + "'");
   if (auto it = backKeyActions_.find(top); it != backKeyActions_.end()) {
     std::function<void()> action = it->second;  // the action may change the table
     action();

@@ -100,6 +100,8 @@ class UIController : public engine::Component {
   std::function<void()> sendToBackground;
   // Releases resources nothing refers to any more (the scene connects the renderer's caches).
   std::function<void()> releaseUnusedResources;
+  // Called as any of its panels opens (the scene ends a block's drag there, as popups do).
+  std::function<void()> panelOpening;
 
   // Screen stack.
   void Push(const std::string& name);

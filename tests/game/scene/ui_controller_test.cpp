@@ -27,6 +27,7 @@ namespace {
 
 using testing::boardLevel;
 using testing::kOpenBoard;
+using testing::near;
 using testing::PlayFixture;
 
 // An ad manager whose video the test makes ready and whose events it raises.
@@ -51,6 +52,9 @@ struct UiFixture : PlayFixture {
     // stack here (the screens' own tests cover the names they keep there).
     c->screenStack.clear();
     clock->frames(1);
+    // The game opens on the play screen; the tests start from an empty stack.
+    EXPECT_EQ(c->screenStack, std::vector<std::string>{"GamePlay"});
+    c->screenStack.clear();
   }
   void back() {
     input->key(engine::Key::Back);
@@ -352,6 +356,24 @@ TEST(ToolUseQuery, TooFewGemsOpenTheShopAndAPaymentUsesTheToolOnceOneAndAHalfSec
   EXPECT_TRUE(engine::InputGate::of(*fx.scene).isOpen());
   EXPECT_EQ(fx.ui->controller->RuntimeEffectSpawnParent->childCount(), 0u);
   EXPECT_EQ(fx.game->currency->GetGems(), 15);
+}
+
+TEST(UIControllerPanels, ADialogOpeningDuringADragEndsItAsAReleaseWould) {
+  UiFixture fx;
+  fx.openAndSettle();
+  fx.down(0.5f, 0.5f);
+  fx.clock->frames(1);
+  fx.glide(1.7f, 0.5f, 0.2);
+  fx.c->ShowAlertTip("网络连接失败");
+  fx.clock->frames(2);
+  EXPECT_TRUE(near(fx.pos(3), 1, 0));  // P settled on (1, 0): one move
+  EXPECT_EQ(fx.gm->move, 1);
+  EXPECT_FALSE(BlockObj::islocking);
+  fx.glide(3.5f, 0.5f, 0.2);  // the finger goes on under the dialog
+  fx.up();
+  fx.clock->frames(2);
+  EXPECT_TRUE(near(fx.pos(3), 1, 0));
+  EXPECT_EQ(fx.gm->move, 1);
 }
 
 TEST(UIControllerBadInput, MissingPanelsUnknownReasonsAndShortFormatsAreLoggedAndTheDialogStillOpens) {

@@ -1,0 +1,87 @@
+// End to end: the game program, headless, driven by input scripts: Escape on the play screen does
+// nothing and closes the pause popup; on the quit confirmation it closes it, and "是" sends the game
+// to the background; the window's quit runs the quit notifications (the level on the field is
+// saved) and ends the program.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "engine/core/sqlite_settings_store.hpp"
+#include "game/levels/settings_keys.hpp"
+
+namespace klotski {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct GameRun {
+  int status = -1;
+  std::string log;
+  fs::path dir;
+};
+
+GameRun runGame(const std::string& name, const std::string& script, int frames, const std::string& extra = "") {
+  GameRun r;
+  r.dir = fs::path(::testing::TempDir()) / ("klotski_back_key_" + name);
+  fs::remove_all(r.dir);
+  fs::create_directories(r.dir);
+  std::ofstream(r.dir / "script.txt") << script;
+  std::string cmd = std::string("SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy '") + KLOTSKI_APP +
+                    "' --headless --frames " + std::to_string(frames) + " --script '" +
+                    (r.dir / "script.txt").string() + "' --data-dir '" + (r.dir / "data").string() + "' " + extra +
+                    " > '" +
+                    (r.dir / "log.txt").string() + "' 2>&1";
+  r.status = std::system(cmd.c_str());
+  std::ifstream in(r.dir / "log.txt");
+  std::stringstream ss;
+  ss << in.rdbuf();
+  r.log = ss.str();
+  return r;
+}
+
+bool savedGameIn(const GameRun& r) {
+  engine::SqliteSettingsStore settings(r.dir / "data" / "settings.db");
+  return settings.hasKey(kSavedGameKey);
+}
+
+TEST(GameProgramBackKey, EscapeOnThePlayScreenDoesNothingAndClosesThePausePopup) {
+  // The level's blocks are in after 0.06 + 0.2 a block + 0.5 s; the pause control is at (0.275, -1.5).
+  GameRun r = runGame("play",
+                  "3.0 key back\n"
+                  "3.5 down 0 @0.275 -1.5\n"
+                  "3.55 up 0 @0.275 -1.5\n"
+                  "4.0 key back\n"
+                  "4.5 quit\n",
+                  60 * 6);
+  ASSERT_EQ(r.status, 0) << r.log;
+  EXPECT_NE(r.log.find("back key on 'GamePlay'"), std::string::npos) << r.log;
+  EXPECT_NE(r.log.find("back key on 'PauseGame'"), std::string::npos) << r.log;
+  EXPECT_EQ(r.log.find("[error]"), std::string::npos) << r.log;
+  EXPECT_TRUE(savedGameIn(r));  // the quit notifications saved the level on the field
+}
+
+TEST(GameProgramBackKey, EscapeOnTheQuitConfirmationClosesItAndYesSendsTheGameToTheBackground) {
+  // --panel quit opens the confirmation through the back key on "HomeScreen" once the level is in
+  // (2.56 s); its "是" button is the left one, at canvas pixel (355, 1170).
+  GameRun r = runGame("confirm",
+                      "3.5 key back\n"
+                      "4.0 key back\n"
+                      "4.5 down 0 355 1170\n"
+                      "4.55 up 0 355 1170\n",
+                      60 * 6, "--panel quit --screenshot '" + (fs::path(::testing::TempDir()) / "klotski_back_key_bg.png").string() + "'");
+  ASSERT_EQ(r.status, 0) << r.log;
+  std::size_t first = r.log.find("back key on 'HomeScreen'");
+  std::size_t closed = r.log.find("back key on 'CommonMessageScreen'");
+  ASSERT_NE(first, std::string::npos) << r.log;
+  ASSERT_NE(closed, std::string::npos) << r.log;
+  EXPECT_NE(r.log.find("back key on 'HomeScreen'", closed), std::string::npos) << r.log;  // opened again
+  EXPECT_NE(r.log.find("the game goes to the background"), std::string::npos) << r.log;
+  EXPECT_EQ(r.log.find("[error]"), std::string::npos) << r.log;
+}
+
+}  // namespace
+}  // namespace klotski

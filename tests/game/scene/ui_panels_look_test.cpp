@@ -1,0 +1,101 @@
+// The overlay panels drawn headless: each dialog opened with its real texts (from the game's
+// localisation table) and every text on view measured by the renderer against its box, so a
+// longer text in the table or a smaller box shows up as a text cut off.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/render/headless_renderer.hpp"
+#include "engine/render/render_system.hpp"
+#include "engine/widgets/rect_transform.hpp"
+#include "engine/widgets/ui_text.hpp"
+#include "game/scene/ui_panels.hpp"
+#include "game/ui/alert_tips_script.hpp"
+#include "game/ui/common_message_screen.hpp"
+#include "game/ui/introduce_game_screen.hpp"
+#include "game/ui/right_to_left_marquee_player.hpp"
+#include "game/ui/shop_screen.hpp"
+#include "game/ui/tip_view.hpp"
+#include "game/ui/tool_use_query_script.hpp"
+#include "game/ui/ui_controller.hpp"
+#include "tests/game/scene/play_fixture.hpp"
+
+namespace klotski {
+namespace {
+
+using testing::boardLevel;
+using testing::kClassicBoard;
+using testing::PlayFixture;
+
+void visibleTexts(engine::GameObject& o, std::vector<engine::UiText*>& out) {
+  if (!o.activeSelf()) return;
+  if (auto* t = o.getComponent<engine::UiText>(); t && !t->text.empty()) out.push_back(t);
+  for (const auto& c : o.children()) visibleTexts(*c, out);
+}
+
+TEST(UiPanelsLook, EveryTextOfEveryDialogFitsItsBox) {
+  setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  engine::HeadlessRenderer renderer{engine::HeadlessRenderer::Options{1080, 1920, 270, 480}};
+  PlayFixture fx({boardLevel(kClassicBoard, 81, "横刀立马")}, {}, nullptr, &renderer);
+  UiPanels& ui = *fx.game->ui;
+  UIController& c = *ui.controller;
+  struct Case {
+    const char* name;
+    std::function<void()> open;
+  } cases[] = {
+      {"quit", [&] {
+         c.Push(UIController::kHomeScreen);
+         c.OnBackKey();
+       }},
+      {"alert", [&] { c.ShowAlertTip("网络连接失败，请检查网络后再试一次。"); }},
+      {"alert-two", [&] { c.ShowAlertTipWithNo("这个名字已经有人使用了，换一个名字再试试吧？", "换一个", "取消", nullptr, nullptr); }},
+      {"message", [&] { c.ShowMessage("排行榜", "成绩已经上传，继续加油！"); }},
+      {"loading", [&] { c.ShowLoadingTip(); }},
+      {"hint", [&] {
+         ui.toolUse->SetToolReason(ToolUseQueryScript::USE_HINT, nullptr, "");
+         ui.toolUse->Show();
+       }},
+      {"unlock", [&] {
+         ui.toolUse->SetToolReason(ToolUseQueryScript::USE_UNLOCK, nullptr, "「横刀立马」");
+         ui.toolUse->Show();
+       }},
+      {"skin", [&] {
+         ui.toolUse->SetToolReason(ToolUseQueryScript::USE_SKIN, nullptr, "");
+         ui.toolUse->Show();
+       }},
+      {"shop", [&] { ui.shop->Show(); }},
+      {"introduce", [&] { ui.introduce->Show(); }},
+      {"tip", [&] { c.ShowTipAtPosition({540, 330}, {0.5f, 0}, "没有提示次数时，可以看一段视频换一次提示。", 0); }},
+      {"marquee", [&] { ui.marquee->gameObject().setActive(true); }},
+  };
+  engine::GameObject& canvas = ui.canvas->gameObject();
+  for (const Case& k : cases) {
+    fx.clock->advance(0.3);
+    k.open();
+    fx.clock->advance(0.4);  // the pop-in has ended
+    std::vector<engine::UiText*> texts;
+    visibleTexts(canvas, texts);
+    EXPECT_GE(texts.size(), 1u) << k.name;
+    for (engine::UiText* t : texts) {
+      engine::RectF box = t->gameObject().getComponent<engine::RectTransform>()->canvasRect();
+      engine::TextStyle style = t->style(1.0f);
+      engine::TextSize size = renderer.measureText(style, t->text, t->wrap ? int(box.w) : 0);
+      EXPECT_LE(size.width, int(box.w) + 1) << k.name << ": '" << t->text << "' in " << t->gameObject().path();
+      EXPECT_LE(size.height, int(box.h) + 1) << k.name << ": '" << t->text << "' in " << t->gameObject().path();
+    }
+    // Close what is open for the next case.
+    ui.marquee->gameObject().setActive(false);
+    c.HideLoadingTip();
+    for (engine::Popup* p : std::vector<engine::Popup*>{ui.toolUse, c.alertTips, c.commonMessageScreen, ui.shop,
+                                                        ui.introduce, c.tipView})
+      if (p->IsShowing()) p->Hide();
+    c.screenStack.clear();
+  }
+}
+
+}  // namespace
+}  // namespace klotski
