@@ -312,7 +312,9 @@ UiPanels& buildUiPanels(engine::Scene& scene, const UiPanelsOptions& options) {
   ui.controller = &holderObject.addComponent<UIController>();
   UIController& c = *ui.controller;
 
+  // Built inactive: the canvas takes its drawing pass by its order when it wakes.
   GameObject& canvasObject = scene.createObject("UICanvas");
+  canvasObject.setActive(false);
   ui.canvas = &canvasObject.addComponent<engine::Canvas>();
   ui.canvas->order = options.canvasOrder;
 
@@ -346,6 +348,8 @@ UiPanels& buildUiPanels(engine::Scene& scene, const UiPanelsOptions& options) {
 
   GameObject& toastObject = fill(canvasObject, "Toast");
   ui.toast = &toastObject.addComponent<engine::Toast>();
+
+  canvasObject.setActive(true);
 
   c.toolUseQuery = ui.toolUse;
   c.alertTips = ui.alert;

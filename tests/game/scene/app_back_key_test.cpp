@@ -1,7 +1,6 @@
-// End to end: the game program, headless, driven by input scripts: Escape on the play screen does
-// nothing and closes the pause popup; on the quit confirmation it closes it, and "是" sends the game
-// to the background; the window's quit runs the quit notifications (the level on the field is
-// saved) and ends the program.
+// End to end: the game program, headless, driven by input scripts: on the play screen Escape closes
+// the pause popup first and then leaves the level (which is kept); on the main screen it asks
+// whether to quit, closes that question, and "是" sends the game to the background.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -48,38 +47,40 @@ bool savedGameIn(const GameRun& r) {
   return settings.hasKey(kSavedGameKey);
 }
 
-TEST(GameProgramBackKey, EscapeOnThePlayScreenDoesNothingAndClosesThePausePopup) {
+TEST(GameProgramBackKey, OnThePlayScreenEscapeClosesThePausePopupBeforeLeavingTheLevel) {
   // The level's blocks are in after 0.06 + 0.2 a block + 0.5 s; the pause control is at (0.275, -1.5).
   GameRun r = runGame("play",
-                  "3.0 key back\n"
-                  "3.5 down 0 @0.275 -1.5\n"
-                  "3.55 up 0 @0.275 -1.5\n"
-                  "4.0 key back\n"
-                  "4.5 quit\n",
-                  60 * 6);
-  ASSERT_EQ(r.status, 0) << r.log;
-  EXPECT_NE(r.log.find("back key on 'GamePlay'"), std::string::npos) << r.log;
-  EXPECT_NE(r.log.find("back key on 'PauseGame'"), std::string::npos) << r.log;
-  EXPECT_EQ(r.log.find("[error]"), std::string::npos) << r.log;
-  EXPECT_TRUE(savedGameIn(r));  // the quit notifications saved the level on the field
-}
-
-TEST(GameProgramBackKey, EscapeOnTheQuitConfirmationClosesItAndYesSendsTheGameToTheBackground) {
-  // --panel quit opens the confirmation through the back key on "HomeScreen" once the level is in
-  // (2.56 s); its "是" button is the left one, at canvas pixel (355, 1170).
-  GameRun r = runGame("confirm",
+                      "3.0 down 0 @0.275 -1.5\n"
+                      "3.05 up 0 @0.275 -1.5\n"
                       "3.5 key back\n"
                       "4.0 key back\n"
-                      "4.5 down 0 355 1170\n"
-                      "4.55 up 0 355 1170\n",
-                      60 * 6, "--panel quit --screenshot '" + (fs::path(::testing::TempDir()) / "klotski_back_key_bg.png").string() + "'");
+                      "4.5 quit\n",
+                      60 * 6, "--pack CLASSIC --level 1");
   ASSERT_EQ(r.status, 0) << r.log;
-  std::size_t first = r.log.find("back key on 'HomeScreen'");
-  std::size_t closed = r.log.find("back key on 'CommonMessageScreen'");
-  ASSERT_NE(first, std::string::npos) << r.log;
+  std::size_t pause = r.log.find("back key on 'PauseGame'");
+  ASSERT_NE(pause, std::string::npos) << r.log;
+  EXPECT_NE(r.log.find("back key on 'GamePlay'", pause), std::string::npos) << r.log;
+  EXPECT_EQ(r.log.find("[error]"), std::string::npos) << r.log;
+  EXPECT_TRUE(savedGameIn(r));  // the unfinished level was kept
+}
+
+TEST(GameProgramBackKey, OnTheMainScreenEscapeAsksToQuitClosesTheQuestionAndYesSendsTheGameToTheBackground) {
+  // The confirmation's "是" button is the left one, at canvas pixel (355, 1170).
+  GameRun r = runGame("confirm",
+                      "1.0 key back\n"
+                      "1.5 key back\n"
+                      "2.0 key back\n"
+                      "2.5 down 0 355 1170\n"
+                      "2.55 up 0 355 1170\n",
+                      60 * 4);
+  ASSERT_EQ(r.status, 0) << r.log;
+  std::size_t asked = r.log.find("back key on 'HomeScreen'");
+  ASSERT_NE(asked, std::string::npos) << r.log;
+  std::size_t closed = r.log.find("back key on 'CommonMessageScreen'", asked);
   ASSERT_NE(closed, std::string::npos) << r.log;
-  EXPECT_NE(r.log.find("back key on 'HomeScreen'", closed), std::string::npos) << r.log;  // opened again
-  EXPECT_NE(r.log.find("the game goes to the background"), std::string::npos) << r.log;
+  std::size_t again = r.log.find("back key on 'HomeScreen'", closed);
+  ASSERT_NE(again, std::string::npos) << r.log;
+  EXPECT_NE(r.log.find("the game goes to the background", again), std::string::npos) << r.log;
   EXPECT_EQ(r.log.find("[error]"), std::string::npos) << r.log;
 }
 

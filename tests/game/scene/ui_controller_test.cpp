@@ -52,9 +52,7 @@ struct UiFixture : PlayFixture {
     // stack here (the screens' own tests cover the names they keep there).
     c->screenStack.clear();
     clock->frames(1);
-    // The game opens on the play screen; the tests start from an empty stack.
-    EXPECT_EQ(c->screenStack, std::vector<std::string>{"GamePlay"});
-    c->screenStack.clear();
+    c->screenStack.clear();  // the tests start from an empty stack, whatever screen is on view
   }
   void back() {
     input->key(engine::Key::Back);
@@ -149,7 +147,9 @@ TEST(UIControllerBackKey, TableActsOnTheTopName) {
   EXPECT_FALSE(fx.screen->popupPause->IsShowing());
   EXPECT_TRUE(fx.c->screenStack.empty());
 
-  // Names that do nothing, and a panel the scene does not hold (logged).
+  // Names that do nothing (without a screen's own action), and a panel the scene does not hold
+  // (logged).
+  fx.c->SetBackKeyAction("GamePlay", nullptr);
   for (const char* name : {"GamePlay", "SomeScreen", "Settings"}) {
     fx.c->Push(name);
     fx.clock->advance(0.3);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/render/headless_renderer.hpp"
+#include "engine/render/image.hpp"
 #include "engine/render/render_system.hpp"
 #include "engine/widgets/rect_transform.hpp"
 #include "engine/widgets/ui_text.hpp"
@@ -95,6 +96,31 @@ TEST(UiPanelsLook, EveryTextOfEveryDialogFitsItsBox) {
       if (p->IsShowing()) p->Hide();
     c.screenStack.clear();
   }
+}
+
+// The dialogs' canvas is drawn over every screen's (the main screen is on view here).
+TEST(UiPanelsLook, TheQuitQuestionIsDrawnOverTheMainScreen) {
+  setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  engine::HeadlessRenderer renderer{engine::HeadlessRenderer::Options{1080, 1920, 540, 960}};
+  PlayFixture fx({boardLevel(kClassicBoard, 81, "横刀立马")}, {}, nullptr, &renderer);
+  UIController& c = *fx.game->ui->controller;
+  fx.clock->advance(1.0);
+  c.screenStack = {UIController::kHomeScreen};
+  c.OnBackKey();
+  fx.clock->advance(0.4);
+  std::string path = ::testing::TempDir() + "quit_over_main_screen.png";
+  fx.render->captureNextFrame(path);
+  fx.clock->frames(1);
+  ASSERT_TRUE(fx.render->lastCaptureOk());
+  engine::Image img = engine::Image::loadPng(path);
+  ASSERT_FALSE(img.empty());
+  // Between the title and the message, on the panel's wood (0x6b3f1d).
+  engine::RectF title = c.commonMessageScreen->txtTitle->gameObject().getComponent<engine::RectTransform>()->screenRect();
+  engine::Color wood = img.pixel(int(title.x + 10) / 2, int(title.y + title.h + 30) / 2);
+  EXPECT_NEAR(wood.r, 0x6b, 24);
+  EXPECT_NEAR(wood.g, 0x3f, 24);
+  EXPECT_NEAR(wood.b, 0x1d, 24);
 }
 
 }  // namespace
