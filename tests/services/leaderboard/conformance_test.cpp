@@ -6,6 +6,8 @@
 #include <thread>
 
 #include "engine/core/log.hpp"
+#include "game/util/http_client.hpp"
+#include "services/verification/certificate_authority.hpp"
 #include "tests/services/leaderboard/leaderboard_test_support.hpp"
 
 namespace klotski {
@@ -339,6 +341,56 @@ TEST_P(Conformance, RequestsOverThePlayersOrTheAddresssRateWaitTheirTurn) {
 
 INSTANTIATE_TEST_SUITE_P(Stores, Conformance, ::testing::Values("sqlite", "redis"),
                          [](const auto& info) { return info.param; });
+
+}  // namespace
+}  // namespace klotski
+
+namespace klotski {
+namespace {
+
+// With a certificate and key the service speaks HTTPS; a client trusting the authority that
+// issued it gets through, one trusting only the system's authorities does not.
+TEST(LeaderboardHttps, ServesHttpsWithTheGivenCertificate) {
+  using namespace klotski::testing;
+  TempDir dir;
+  const CertificateAuthority ca("klotski leaderboard test CA");
+  const IssuedCertificate cert = ca.issueServerCertificate("127.0.0.1", {"IP:127.0.0.1", "DNS:localhost"});
+  const auto write = [&](const char* name, const std::string& text) {
+    std::ofstream(dir.path() / name) << text;
+    return (dir.path() / name).string();
+  };
+  LeaderboardServerOptions http;
+  http.certFile = write("cert.pem", cert.certificatePem());
+  http.keyFile = write("key.pem", cert.keyPem());
+  http.keepAliveSeconds = 0;
+  const std::string caFile = write("ca.pem", ca.certificatePem());
+
+  std::string error;
+  auto store = openLeaderboardStore("sqlite:" + (dir.path() / "lb.db").string(), 2934, error);
+  ASSERT_TRUE(store) << error;
+  LeaderboardServiceOptions o;
+  o.titleId = kTitle;
+  LeaderboardService service(o, *store);
+  LeaderboardServer server(service, http);
+  const int port = server.start();
+  ASSERT_GT(port, 0) << server.error();
+
+  HttpRequest login;
+  login.method = "POST";
+  login.url = "https://127.0.0.1:" + std::to_string(port) + std::string(leaderboard_api::kLoginWithAndroidDeviceID);
+  login.headers = {{"Content-Type", "application/json"}};
+  login.body = engine::dumpJson(loginBody("tls-device"));
+  login.timeoutMs = 5000;
+  login.caFile = caFile;
+  const HttpResult trusted = HttpClient::perform(login);
+  ASSERT_TRUE(trusted.ok()) << trusted.error;
+  EXPECT_TRUE(parseApiReply(trusted.response->body).ok);
+
+  login.caFile.clear();
+  const HttpResult untrusted = HttpClient::perform(login);
+  EXPECT_FALSE(untrusted.ok());
+  server.stop();
+}
 
 }  // namespace
 }  // namespace klotski
