@@ -407,7 +407,7 @@ int LeaderboardServer::start() {
   s.new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<std::size_t>(threads)); };
   s.set_tcp_nodelay(true);  // a reply goes out in two writes; Nagle would hold the second for an ACK
   s.set_keep_alive_max_count(1000);
-  s.set_keep_alive_timeout(options_.keepAliveSeconds);
+  s.set_keep_alive_timeout(std::max(1, options_.keepAliveSeconds));
   s.set_read_timeout(10);
   s.set_write_timeout(10);
   // httplib stops reading a body past this and answers 413, which the error handler fills.

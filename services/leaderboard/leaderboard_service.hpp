@@ -121,7 +121,9 @@ struct LeaderboardServerOptions {
   int threads = 0;       // request threads; 0: one per core (at least 8)
   std::string certFile;  // both set: HTTPS
   std::string keyFile;
-  int keepAliveSeconds = 5;  // how long an idle connection is kept (and holds its thread)
+  // How long an idle connection is kept (and holds its thread); at least 1, since the wait also
+  // covers a new connection's first request.
+  int keepAliveSeconds = 5;
 };
 
 // The HTTP(S) front of a service. Each connection holds a request thread while it is open (kept

@@ -362,7 +362,7 @@ TEST(LeaderboardHttps, ServesHttpsWithTheGivenCertificate) {
   LeaderboardServerOptions http;
   http.certFile = write("cert.pem", cert.certificatePem());
   http.keyFile = write("key.pem", cert.keyPem());
-  http.keepAliveSeconds = 0;
+  http.keepAliveSeconds = 1;
   const std::string caFile = write("ca.pem", ca.certificatePem());
 
   std::string error;

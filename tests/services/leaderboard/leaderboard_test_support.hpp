@@ -211,7 +211,9 @@ struct ServiceUnderTest {
     options.nowMs = [this] { return nowMs.load(); };
     service = std::make_unique<LeaderboardService>(options, *store);
     LeaderboardServerOptions http;
-    http.keepAliveSeconds = 0;  // idle connections would hold the stop for their keep-alive time
+    // Idle connections hold the stop for their keep-alive time; 0 would make even a connection's
+    // first request race its arrival.
+    http.keepAliveSeconds = 1;
     server = std::make_unique<LeaderboardServer>(*service, http);
     port = server->start();
     if (port <= 0) ADD_FAILURE() << server->error();
