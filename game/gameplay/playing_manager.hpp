@@ -176,7 +176,8 @@ class PlayingManager : public MonoHandler {
   std::array<std::array<engine::Vec3, kRows>, kColumns> mGridPos{};
   std::size_t enteringCount_ = 0;  // blocks of the level a set-up is laying out
   std::unique_ptr<HintPrefetch> prefetch_;
-  std::string prepared_;  // the settled position last handed to prefetch_
+  std::string prepared_;  // the settled position last handed to prefetch_, and its level's letters
+  std::vector<char16_t> preparedLetters_;
 };
 
 }  // namespace klotski

@@ -2,7 +2,6 @@
 // through the steps one at a time with a see-through target (the shadow), dimmed blocks and a
 // pointing hand. Only the shown move is accepted; the next control takes it for the player, the
 // previous control takes the last one back.
-#include <array>
 #include <string>
 #include <vector>
 
@@ -64,9 +63,11 @@ void PlayingManager::update(float) {
   // after every move, undo or replay; a block held keeps its last settled cell.
   if (!prefetch_ || !prepareHintsAhead || !currentLevel || blockObjsInGame.empty() || isHint || isWinGame) return;
   std::string board = settledBoard();
-  if (board == prepared_) return;
+  std::vector<char16_t> letters = levelLetters();
+  if (board == prepared_ && letters == preparedLetters_) return;
   prepared_ = std::move(board);
-  prefetch_->prepare(prepared_, levelLetters());
+  preparedLetters_ = std::move(letters);
+  prefetch_->prepare(prepared_, preparedLetters_);
 }
 
 bool PlayingManager::hintStepsReady() {
