@@ -1,8 +1,9 @@
 // Memory over a long session: the whole game built headless as the program builds it, drawing
 // every frame at the full 1080 × 1920 canvas, while a finger plays 10,000 moves (the soldier at
 // (0, 0) over to (1, 0) and back, so the move counter shows a new number after every move). The
-// process's resident memory is read after every 1,000 moves; the counters give the curve in MB
-// and the peak (target: under 100 MB). One run takes a few minutes; scripts/bench runs it.
+// process's resident memory is read after every 1,000 moves; the counters give the curve in MB,
+// the peak (target: under 100 MB) and what the text cache and the painted pictures hold at the
+// end. One run takes under half a minute; scripts/bench runs it.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -96,6 +97,9 @@ void BM_SoakTenThousandMoves(benchmark::State& state) {
     for (std::size_t i = 0; i < curve.size(); ++i)
       state.counters["rss_MB_" + std::string(i + 1 < 10 ? "0" : "") + std::to_string((i + 1) * 1000)] = curve[i];
     state.counters["peak_rss_MB"] = statusMB("VmHWM:");
+    engine::RenderStats stats = renderer->stats();
+    state.counters["text_cache_MB"] = double(stats.textBytes) / (1 << 20);
+    state.counters["pictures_MB"] = double(stats.pictureBytes) / (1 << 20);
     scene.reset();  // before the game's records
     game.reset();
   }

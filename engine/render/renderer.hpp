@@ -29,6 +29,8 @@ struct RenderStats {
   uint64_t trimmedFills = 0;   // fills drawn only where opaque pictures drawn after them leave them showing
   size_t cachedTexts = 0;
   size_t cachedPictures = 0;
+  size_t textBytes = 0;     // pixel bytes the text cache holds
+  size_t pictureBytes = 0;  // pixel bytes the painted pictures hold (textures and copies)
 };
 
 class Renderer {

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <map>
 #include <tuple>
 
 #include "engine/core/log.hpp"
@@ -120,6 +121,7 @@ void SdlRenderer::endFrame() {
   if (recording_) drawRecorded();
   SDL_RenderPresent(sdl_);
   text_->endFrame();
+  boundPictures();
   if (++frame_ % 120 == 0) trimPictures();
 }
 
@@ -144,6 +146,7 @@ SdlRenderer::PictureEntry* SdlRenderer::pictureEntry(const Picture& picture, int
       best = d;
     }
   }
+  lastDrawn_ = frame_;
   if (nearest && (best == 0 || list.size() >= kSizesPerPicture)) {
     nearest->lastUsed = frame_;
     return nearest;
@@ -314,6 +317,45 @@ void SdlRenderer::blit(SDL_Surface* surface, int x, int y, uint8_t alpha) {
     SDL_SetClipRect(canvas_, nullptr);
   }
   SDL_BlitSurface(surface, nullptr, canvas_, &dst);
+}
+
+size_t SdlRenderer::entryBytes(const PictureEntry& e) {
+  const size_t one = size_t(e.width) * size_t(e.height) * 4;
+  return (e.texture ? one : 0) + (e.surface ? one : 0) + e.tinted.size() * 2 * one;
+}
+
+size_t SdlRenderer::pictureBytes() const {
+  size_t bytes = 0;
+  for (const auto& [id, list] : pictures_)
+    for (const PictureEntry& e : list) bytes += entryBytes(e);
+  return bytes;
+}
+
+void SdlRenderer::boundPictures() {
+  size_t bytes = pictureBytes();
+  if (bytes <= kPictureByteBudget) return;
+  // Least recently drawn first, down to three quarters of the budget; what the last frame drew
+  // stays (it is on the canvas, and a kept canvas draws nothing).
+  std::vector<std::pair<uint64_t, std::pair<uint64_t, size_t>>> ages;
+  for (auto& [id, list] : pictures_)
+    for (size_t i = 0; i < list.size(); ++i)
+      if (list[i].lastUsed < lastDrawn_) ages.push_back({list[i].lastUsed, {id, i}});
+  std::sort(ages.begin(), ages.end());
+  std::map<uint64_t, std::vector<size_t>> drop;
+  for (const auto& [age, at] : ages) {
+    if (bytes <= kPictureByteBudget / 4 * 3) break;
+    bytes -= std::min(bytes, entryBytes(pictures_[at.first][at.second]));
+    drop[at.first].push_back(at.second);
+  }
+  for (auto& [id, indexes] : drop) {
+    auto& list = pictures_[id];
+    std::sort(indexes.rbegin(), indexes.rend());
+    for (size_t i : indexes) {
+      releaseEntry(list[i]);
+      list.erase(list.begin() + std::ptrdiff_t(i));
+    }
+    if (list.empty()) pictures_.erase(id);
+  }
 }
 
 void SdlRenderer::trimPictures() {
@@ -818,10 +860,12 @@ RenderStats SdlRenderer::stats() const {
   s.partialFrames = partialFrames_;
   s.trimmedFills = trimmedFills_;
   for (const auto& [id, list] : pictures_) s.cachedPictures += list.size();
+  s.pictureBytes = pictureBytes();
   if (text_) {
     s.textBuilds = text_->builds();
     s.textHits = text_->hits();
     s.cachedTexts = text_->size();
+    s.textBytes = text_->bytes();
   }
   return s;
 }

@@ -18,6 +18,8 @@ namespace engine {
 
 class SdlRenderer : public Renderer {
  public:
+  // Pixel bytes the painted pictures may hold before the least recently drawn go.
+  static constexpr size_t kPictureByteBudget = size_t(24) << 20;
   ~SdlRenderer() override;
   SdlRenderer(const SdlRenderer&) = delete;
   SdlRenderer& operator=(const SdlRenderer&) = delete;
@@ -104,6 +106,11 @@ class SdlRenderer : public Renderer {
   PictureEntry* pictureEntry(const Picture& picture, int pw, int ph);
   SDL_Surface* pictureSurface(PictureEntry& entry, bool opaque);
   void trimPictures();
+  // Past the picture budget, the pictures drawn least recently are dropped (painted again when
+  // they are drawn again), so screens passed through do not hold their art.
+  void boundPictures();
+  size_t pictureBytes() const;
+  static size_t entryBytes(const PictureEntry& e);
   bool direct() const { return canvas_ && !target_ && !painting_ && directScale_; }
   // Drawing onto the software canvas at any scale: frames can be recorded and kept.
   bool onCanvas() const { return canvas_ && !target_ && !painting_; }
@@ -149,6 +156,7 @@ class SdlRenderer : public Renderer {
   std::unordered_map<uint64_t, std::vector<PictureEntry>> pictures_;
   RenderTarget* target_ = nullptr;
   uint64_t frame_ = 1;
+  uint64_t lastDrawn_ = 0;  // the last frame that drew a picture
   uint64_t pictureBuilds_ = 0;
   uint64_t drawCalls_ = 0;
   uint64_t frames_ = 0;

@@ -65,7 +65,7 @@ class TextCache {
   void setByteBudget(size_t bytes) { byteBudget_ = bytes; }
 
   static constexpr size_t kDefaultBudget = 512;
-  static constexpr size_t kDefaultByteBudget = size_t(24) << 20;
+  static constexpr size_t kDefaultByteBudget = size_t(16) << 20;
   // A text measured before it is drawn keeps its picture only up to this size.
   static constexpr size_t kMeasureKeepBytes = size_t(256) << 10;
   static constexpr size_t kMaxSizes = 1024;

@@ -142,6 +142,30 @@ TEST_F(RendererTest, TextCacheStaysWithinItsByteBudget) {
   EXPECT_EQ(renderer.stats().textBuilds, builds);
 }
 
+TEST_F(RendererTest, PicturesOfScreensPassedThroughAreDroppedPastTheBudget) {
+  // Twelve large pictures, each drawn for a few frames and then never again (screens left).
+  std::vector<PicturePtr> art;
+  for (int i = 0; i < 12; ++i)
+    art.push_back(Picture::make([i](Painter& p, int w, int h) { p.fillRect(RectF{0, 0, float(w), float(h)}, Color::rgb(0x102030 * (i + 1))); }, true));
+  const size_t one = 1500u * 1500u * 4;
+  size_t most = 0;
+  for (int i = 0; i < 12; ++i)
+    for (int frame = 0; frame < 3; ++frame) {
+      renderer.beginFrame(Color::rgb(0));
+      renderer.drawPicture(*art[std::size_t(i)], RectF{0, 0, 1500, 1500});
+      renderer.endFrame();
+      most = std::max(most, renderer.stats().pictureBytes);
+    }
+  EXPECT_GT(most, one);
+  EXPECT_LE(most, SdlRenderer::kPictureByteBudget + 2 * one);
+  // The picture on the canvas now is kept: drawing it again paints nothing.
+  const uint64_t builds = renderer.stats().pictureBuilds;
+  renderer.beginFrame(Color::rgb(0));
+  renderer.drawPicture(*art.back(), RectF{0, 0, 1500, 1500});
+  renderer.endFrame();
+  EXPECT_EQ(renderer.stats().pictureBuilds, builds);
+}
+
 TEST_F(RendererTest, MeasuringALongTextKeepsOnlyItsSize) {
   TextCache& cache = renderer.textCache();
   TextStyle style;
