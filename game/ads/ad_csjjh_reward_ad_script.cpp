@@ -176,23 +176,27 @@ void AdCSJJHRewardAdScript::showRewardAd() {
   rewardAd->show();
 }
 
-void AdCSJJHRewardAdScript::rewardDecision() {
+void AdCSJJHRewardAdScript::completion() {
   if (rewardAd) rewardAd->dispose();
   rewardAd.reset();
   isRewardGet = true;
-  if (now() - loadTime < needTime) {
-    showAdToast(scene(), "系统异常，请观看广告获取奖励哦！", kLongToastSeconds);
-    return;
-  }
-  _getRewordBool = true;
 }
 
-void AdCSJJHRewardAdScript::OnVideoComplete() { rewardDecision(); }
+void AdCSJJHRewardAdScript::OnVideoComplete() {
+  // The end of the video is a completion (no "reward not given" note on the close) but earns
+  // nothing by itself: the network's valid-reward callback decides.
+  completion();
+}
 
 void AdCSJJHRewardAdScript::OnRewardArrived(bool isRewardValid, int rewardType) {
   engine::log::debug(std::string("AdCSJJHRewardAdScript OnRewardArrived isRewardValid:") +
                      (isRewardValid ? "True" : "False") + " rewardType:" + std::to_string(rewardType));
-  rewardDecision();
+  completion();
+  if (!isRewardValid || now() - loadTime < needTime) {
+    showAdToast(scene(), "系统异常，请观看广告获取奖励哦！", kLongToastSeconds);
+    return;
+  }
+  _getRewordBool = true;
 }
 
 void AdCSJJHRewardAdScript::OnAdClose() {

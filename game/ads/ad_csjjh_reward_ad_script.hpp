@@ -1,7 +1,7 @@
 #pragma once
 // The rewarded-video worker on the game's ad network: builds the request, holds the loaded ad,
-// shows it, and decides from the network's completion callbacks whether the reward is due (a
-// completion sooner than needTime seconds after the video went on screen earns nothing). The
+// shows it, and decides from the network's callbacks whether the reward is due: only a valid-reward
+// callback earns it, and not one sooner than needTime seconds after the video went on screen. The
 // network's callbacks reach it on the main thread through a relay and only note events; the
 // base class acts on them at the next frame.
 //
@@ -63,7 +63,7 @@ class AdCSJJHRewardAdScript : public BaseRewardAdScript {
   class PlayAgainController;
 
   void dropAd();
-  void rewardDecision();
+  void completion();
 
   std::shared_ptr<AdCallbackRelay> relay_;
   std::shared_ptr<AdLoader> loader_;

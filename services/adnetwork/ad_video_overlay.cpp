@@ -289,12 +289,16 @@ void AdVideoOverlay::update(float) {
     rewardSent_ = true;
     RewardBundle bundle{session_.request.rewardName, session_.request.rewardAmount, 1.0f};
     const bool valid = o.rewardValid;
-    const int times = (o.rewardTwice && !again_) ? 2 : 1;
-    for (int i = 0; i < times; ++i)
-      tell([valid, bundle](RewardAdInteractionListener& l) { l.OnRewardArrived(valid, 0, bundle); }, nullptr, again_);
+    tell([valid, bundle](RewardAdInteractionListener& l) { l.OnRewardArrived(valid, 0, bundle); }, nullptr, again_);
   }
   if (t_ >= length) {
     t_ = length;
+    if (rewarded() && o.rewardTwice && !again_) {
+      // A network that repeats its reward callback at the end of the video.
+      RewardBundle bundle{session_.request.rewardName, session_.request.rewardAmount, 1.0f};
+      const bool valid = o.rewardValid;
+      tell([valid, bundle](RewardAdInteractionListener& l) { l.OnRewardArrived(valid, 0, bundle); }, nullptr);
+    }
     tell([](RewardAdInteractionListener& l) { l.OnVideoComplete(); },
          [](FullScreenVideoAdInteractionListener& l) { l.OnVideoComplete(); }, again_);
     phase_ = Phase::EndCard;

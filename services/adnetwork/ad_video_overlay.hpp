@@ -5,8 +5,9 @@
 // while (closing before the reward asks first) and an end card that may offer to play again; for
 // a full-screen video a skip control and an end card. A looping jingle plays unless muted.
 // It reports to the session's listeners through the session's delivery rule:
-//   rewarded:    OnAdShow, OnRewardArrived at the reward point (rewardAtFraction of the length),
-//                OnVideoComplete at the end, OnVideoError (scripted), OnAdClose when closed;
+//   rewarded:    OnAdShow, OnRewardArrived at the reward point (rewardAtFraction of the length;
+//                scripted to come again at the end), OnVideoComplete at the end, OnVideoError
+//                (scripted), OnAdClose when closed;
 //                a play-again video reports to the "again" listener, the final close to the first.
 //   full-screen: OnAdShow, OnVideoComplete, OnSkippedVideo, OnVideoError, OnAdClose.
 // A video that errors shows a short error card and leaves without a close callback.

@@ -77,7 +77,7 @@ TEST(RewardedAds, AVideoCutShortEarnsNothing) {
   }
 }
 
-TEST(RewardedAds, ACloseWithoutCompletionAndACompletionTooSoonExplainTheMissingReward) {
+TEST(RewardedAds, ACloseWithoutCompletionAnInvalidRewardAndOneTooSoonExplainTheMissingReward) {
   {
     AdNetworkSettings s = quickNetwork();
     s.rewarded.outcome.closeAtSeconds = 4;
@@ -86,6 +86,17 @@ TEST(RewardedAds, ACloseWithoutCompletionAndACompletionTooSoonExplainTheMissingR
     f.facade->ShowRewardedWithTag("USE_HINT");
     f.clock->advance(4.2);
     EXPECT_EQ(f.toast(), "如遇奖励未发放，请等待广告完全播放完毕哦！");
+  }
+  {
+    // A reward the network marks as not valid earns nothing.
+    AdNetworkSettings s = quickNetwork();
+    s.rewarded.outcome.rewardValid = false;
+    AdsFixture f(s);
+    f.clock->advance(1.1);
+    f.facade->ShowRewardedWithTag("USE_HINT");
+    f.clock->advance(15.2);
+    EXPECT_EQ(f.toast(), "系统异常，请观看广告获取奖励哦！");
+    EXPECT_TRUE(f.rewards.empty());
   }
   {
     // A 3-second video: its completion comes sooner than 5 s after it went on screen.
