@@ -154,13 +154,13 @@ engine::UiText& starCount(GameObject& parent, const std::string& name, Vec2 anch
 
 Header header(GameObject& screen, const std::string& title) {
   Header h;
-  h.back = &parts::woodButton(screen, "BackButton", {0, 1}, {0, 1}, {200, 110}, {30, -50}, "返回",
+  h.back = &parts::woodButton(screen, "BackButton", {0, 1}, {0, 1}, {200, 110}, {30, -kHeaderTop - 10}, "返回",
                               screens_art::kWoodButton, 48);
-  GameObject& t = parts::fixed(screen, "Title", {0.5f, 1}, {0.5f, 1}, {560, 120}, {0, -45});
+  GameObject& t = parts::fixed(screen, "Title", {0.5f, 1}, {0.5f, 1}, {560, 120}, {0, -kHeaderTop - 5});
   h.title = &parts::textIn(t, title, 72, palette::kGold);
   h.title->outline = 2;
   h.title->outlineColor = Color::rgb(0x5a3a10);
-  h.stars = &starCount(screen, "Stars", {1, 1}, {1, 1}, {300, 90}, {-30, -60}, 44);
+  h.stars = &starCount(screen, "Stars", {1, 1}, {1, 1}, {300, 90}, {-30, -kHeaderTop - 20}, 44);
   return h;
 }
 

@@ -37,16 +37,17 @@ using engine::Vec2;
 constexpr Color kWhite{255, 255, 255, 255};
 
 // The view of the pages: the screen below the header and above the page number.
-constexpr float kHeaderHeight = 200;
+constexpr float kHeaderHeight = kContentTop;
 constexpr float kFooterHeight = 150;
 // Grid of a page: 3 × 3 cells with this padding and spacing; the cell reference is a third of the
 // page each way less what padding and spacing take from it.
 constexpr float kPagePadding = 30;
 constexpr float kCardSpacing = 30;
 constexpr float kCellInset = (2 * kPagePadding + 2 * kCardSpacing) / 3;
-// The card's parts, in canvas units of a card at the reference size (320 × 483).
-constexpr Vec2 kBoardSize{248, 303};  // 4.5 × 5.5 cells of 55
-constexpr float kBoardTop = 74;
+// The card's parts, in canvas units of a card at the reference size (320 × 453).
+constexpr Vec2 kCardSize{(1080 - 3 * kCellInset) / 3, (1920 - kHeaderHeight - kFooterHeight) / 3 - kCellInset};
+constexpr Vec2 kBoardSize{220, 269};  // 4.5 × 5.5 cells of 49
+constexpr float kBoardTop = 70;
 constexpr int kStarSlots = 14;     // ceil(mini / 10) of the hardest level the packs hold
 constexpr int kStarsPerRow = 7;
 constexpr float kStarSize = 38;
@@ -95,7 +96,7 @@ std::vector<GridContainer> anchorGrid(GameObject& holder) {
 }
 
 void buildCard(GameObject& root, GameManager* gm, const std::vector<GridContainer>* anchors) {
-  root.addComponent<engine::RectTransform>().sizeDelta = {320, 483};
+  root.addComponent<engine::RectTransform>().sizeDelta = kCardSize;
   root.addComponent<engine::UiImage>(kWhite, screens_art::cardPicture());
   auto& card = root.addComponent<LevelListItem>();
   card.gameManager = gm;
@@ -143,7 +144,7 @@ void buildCard(GameObject& root, GameManager* gm, const std::vector<GridContaine
   };
   card.starObj = &stars;
 
-  GameObject& seal = parts::fixed(root, "Complete", {1, 1}, {0.5f, 0.5f}, {86, 86}, {-38, -96});
+  GameObject& seal = parts::fixed(root, "Complete", {1, 1}, {0.5f, 0.5f}, {86, 86}, {-46, -96});
   picture(seal, screens_art::sealPicture());
   card.completeObj = &seal;
 
@@ -167,7 +168,7 @@ void buildPage(GameObject& root, const engine::Template& cardTemplate) {
   grid.paddingLeft = grid.paddingRight = grid.paddingTop = grid.paddingBottom = kPagePadding;
   grid.spacing = {kCardSpacing, kCardSpacing};
   // The cell size at the reference canvas, so the first frame is right before the fit runs.
-  grid.cellSize = {(1080 - 3 * kCellInset) / 3, (1920 - kHeaderHeight - kFooterHeight) / 3 - kCellInset};
+  grid.cellSize = kCardSize;
   GameObject& reference = root.addChild("CellReference");
   auto& rt = reference.addComponent<engine::RectTransform>();
   rt.anchorMin = {0, 0};

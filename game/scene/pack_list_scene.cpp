@@ -89,7 +89,7 @@ PackScreen& buildPackScreen(GameObject& screensRoot, GameManager& gm, GameScreen
   GameScreens* sp = &screens;
   parts::onTap(*h.back, [sp] { sp->Back(); });
 
-  GameObject& view = parts::stretched(o, "PackScroll", 40, 40, 200, 30);
+  GameObject& view = parts::stretched(o, "PackScroll", 40, 40, kContentTop, 30);
   view.addComponent<engine::RectMask>();
   view.addComponent<engine::UiImage>(Color{0, 0, 0, 0});  // clear; a drag may start between the entries
   GameObject& content = view.addChild("Content");

@@ -18,6 +18,12 @@ struct GameScreens;
 
 namespace screens_build {
 
+// The pack list's and the level pages' header sits below the top corners, which the overlay's
+// entries (the age-rating badge, the privacy link, the gems balance) keep for themselves; the
+// screen's content starts below the header.
+inline constexpr float kHeaderTop = 150;
+inline constexpr float kContentTop = 290;
+
 // A full-screen screen object with the backdrop.
 engine::GameObject& screenRoot(engine::GameObject& parent, const std::string& name);
 

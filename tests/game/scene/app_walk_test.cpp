@@ -28,8 +28,8 @@ namespace fs = std::filesystem;
 
 // Screen points (canvas pixels, y down) of the controls the walk taps.
 constexpr const char* kStart = "540 1335";       // 开始游戏
-constexpr const char* kSecondPack = "540 605";   // the second entry
-constexpr const char* kFirstCard = "190 471";    // the first card of a level page
+constexpr const char* kSecondPack = "540 695";   // the second entry of the pack list
+constexpr const char* kFirstCard = "190 546";    // the first card of a level page
 constexpr const char* kNext = "805 1327";        // the result popup's 下一关
 
 void tap(std::ostream& out, double t, const char* at) {
@@ -106,9 +106,9 @@ TEST(GameProgram, WalksFromTheMainScreenThroughAPackAndBack) {
   tap(look, 1.2, kSecondPack);
   ASSERT_EQ(r.run(look.str(), 2.5, "pages"), 0) << "see " << (r.dir / "pages.log");
   engine::Image pages = engine::Image::loadPng((r.dir / "pages.png").string());
-  EXPECT_TRUE(near(pages.pixel(284, 326), engine::Color::rgb(0xb3261e), 40)) << "no seal on the first card";
-  EXPECT_TRUE(near(pages.pixel(376, 480), engine::Color::rgb(0xf2c94c), 60)) << "no glow round the second card";
-  EXPECT_FALSE(near(pages.pixel(726, 480), engine::Color::rgb(0xf2c94c), 60)) << "the third card glows too";
+  EXPECT_TRUE(near(pages.pixel(276, 416), engine::Color::rgb(0xb3261e), 40)) << "no seal on the first card";
+  EXPECT_TRUE(near(pages.pixel(376, 546), engine::Color::rgb(0xf2c94c), 60)) << "no glow round the second card";
+  EXPECT_FALSE(near(pages.pixel(726, 546), engine::Color::rgb(0xf2c94c), 60)) << "the third card glows too";
 }
 
 }  // namespace
