@@ -30,7 +30,7 @@ namespace fs = std::filesystem;
 constexpr const char* kStart = "540 1335";       // 开始游戏
 constexpr const char* kSecondPack = "540 695";   // the second entry of the pack list
 constexpr const char* kFirstCard = "190 546";    // the first card of a level page
-constexpr const char* kNext = "805 1327";        // the result popup's 下一关
+constexpr const char* kNext = "784 1226";        // the result popup's 下一关
 
 void tap(std::ostream& out, double t, const char* at) {
   out << t << " down 0 " << at << "\n" << t + 0.05 << " up 0 " << at << "\n";
@@ -42,7 +42,7 @@ struct Program {
     const fs::path file = dir / (shot + ".txt");
     std::ofstream(file) << script;
     const std::string cmd = std::string("SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy '") + KLOTSKI_APP +
-                            "' --headless --frames " + std::to_string(int(seconds * 60)) + " --script '" +
+                            "' --headless --no-ads --frames " + std::to_string(int(seconds * 60)) + " --script '" +
                             file.string() + "' --data-dir '" + (dir / "data").string() + "' --screenshot '" +
                             (dir / (shot + ".png")).string() + "' > '" + (dir / (shot + ".log")).string() + "' 2>&1";
     return std::system(cmd.c_str());
