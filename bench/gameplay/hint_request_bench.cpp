@@ -3,12 +3,16 @@
 // every pack, from its start position and from a position 10 random moves away. Two ways: the
 // request solving the position itself, and the request finding the steps that the field's worker
 // worked out as the position settled (waited for first, as the entry of a level or a move leaves
-// them time to). One iteration sweeps every level both ways; the counters are microseconds, the
-// maximum and the 99th percentile over the sweeps; BM_FirstHintOfProcess, which must run first
-// (as it does unfiltered or filtered to it), is the first request of the process, solving.
+// them time to). One iteration sweeps every level both ways. The counters are microseconds: the
+// maximum and the 99th percentile over the sweeps, of the time that passed and of the main
+// thread's CPU time ("cpu", which other work on a busy machine does not stretch by preemption).
+// BM_FirstHintOfProcess, which must run first (as it does unfiltered or filtered to it), is the
+// first request of the process, solving.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <time.h>
+
 #include <chrono>
 #include <thread>
 #include <cstdio>
@@ -55,8 +59,18 @@ struct Game {
     return BoosterManager::instance->IsMoveBeginGame();
   }
 
-  // Press → first step shown, in microseconds. Prepared: the field's worker has the steps first.
-  double request(bool prepared) {
+  // Press → first step shown, in microseconds: the time that passed, and the main thread's CPU time
+  // (which a machine busy with other work does not stretch). Prepared: the field's worker has the
+  // steps first.
+  struct Sample {
+    double wall, cpu;
+  };
+  static double threadCpuMicros() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e6 + double(t.tv_nsec) / 1e3;
+  }
+  Sample request(bool prepared) {
     field().prepareHintsAhead = prepared;
     if (prepared) {
       scene->frame(0.0);  // the field hands the settled position over
@@ -64,15 +78,17 @@ struct Game {
       while (!field().hintStepsReady() && Clock::now() < limit) std::this_thread::sleep_for(std::chrono::microseconds(50));
     }
     BoosterManager::instance->AddHint(1);  // the credit this request spends
+    const double c0 = threadCpuMicros();
     const auto t0 = Clock::now();
     BoosterManager::instance->OnEventHint();
     const auto t1 = Clock::now();
+    const double c1 = threadCpuMicros();
     if (!field().isHint) {
       std::fprintf(stderr, "no hint step shown\n");
       std::abort();
     }
     field().FinishHintGame();
-    return std::chrono::duration<double, std::micro>(t1 - t0).count();
+    return {std::chrono::duration<double, std::micro>(t1 - t0).count(), c1 - c0};
   }
 
   engine::MemorySettingsStore store;
@@ -143,7 +159,7 @@ void BM_FirstHintOfProcess(benchmark::State& state) {
     game = std::make_unique<Game>();
     game->field().prepareHintsAhead = false;
     if (!game->open(GAME_MODE_ID::CLASSIC, 1)) std::abort();
-    first = game->request(false);
+    first = game->request(false).wall;
   }
   for (auto _ : state) benchmark::DoNotOptimize(first);
   state.counters["first_us"] = first;
@@ -152,7 +168,7 @@ void BM_FirstHintOfProcess(benchmark::State& state) {
 void BM_HintRequestEveryLevel(benchmark::State& state) {
   Game g;
   std::mt19937 rng(20261218);
-  std::vector<double> samples[2][2];  // [prepared][from the walk]
+  std::vector<double> samples[2][2], cpu[2][2];  // [prepared][from the walk]
   for (auto _ : state) {
     for (const GameModeInfor& mode : g.game->gameManager->gameModeInfors) {
       const int n = int(g.game->gameManager->GetLevelGameMode(mode.idGameMode)->size());
@@ -163,10 +179,14 @@ void BM_HintRequestEveryLevel(benchmark::State& state) {
             std::fprintf(stderr, "cannot open level %d of %s\n", stage, mode.nameGameMode.c_str());
             std::abort();
           }
-          samples[prepared][0].push_back(g.request(prepared));
+          Game::Sample a = g.request(prepared);
+          samples[prepared][0].push_back(a.wall);
+          cpu[prepared][0].push_back(a.cpu);
           Level& level = *g.game->gameManager->CurrentLevel;
           place(g.field(), walk(boardTextOfLevel(level.levelData), rng));
-          samples[prepared][1].push_back(g.request(prepared));
+          Game::Sample b = g.request(prepared);
+          samples[prepared][1].push_back(b.wall);
+          cpu[prepared][1].push_back(b.cpu);
         }
       }
     }
@@ -178,6 +198,9 @@ void BM_HintRequestEveryLevel(benchmark::State& state) {
       std::vector<double>& v = samples[p][w];
       state.counters[std::string(names[p][w]) + "_max_us"] = *std::max_element(v.begin(), v.end());
       state.counters[std::string(names[p][w]) + "_p99_us"] = percentile(v, 0.99);
+      std::vector<double>& c = cpu[p][w];
+      state.counters[std::string(names[p][w]) + "_cpu_max_us"] = *std::max_element(c.begin(), c.end());
+      state.counters[std::string(names[p][w]) + "_cpu_p99_us"] = percentile(c, 0.99);
     }
 }
 
