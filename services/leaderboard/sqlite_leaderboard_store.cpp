@@ -549,6 +549,16 @@ StoreResult<std::vector<LeaderboardRow>> SqliteLeaderboardStore::aroundPlayer(st
     if (u.step() != SQLITE_ROW) return r;
     rank += u.column(0);
   }
+  if (count == 1) {
+    // The player's own row (what the game asks for): no walk down the board.
+    Use u(c->playerById);
+    u.text(1, playFabId);
+    if (u.step() != SQLITE_ROW) return r;
+    r.value.push_back(LeaderboardRow{*u.columnText(0), u.columnText(1), static_cast<std::int32_t>(value),
+                                     static_cast<std::int32_t>(rank)});
+    r.status = StoreStatus::Ok;
+    return r;
+  }
   const std::int64_t start = std::max<std::int64_t>(0, rank - count / 2);
   return rowsFrom(*c.c, statistic, start, count);
 }
