@@ -59,9 +59,8 @@ void PlayFabClientAPI::call(std::string_view path, const Request& request, Resul
   http.headers = {{"Content-Type", api::kContentType}, {api::kReportErrorAsSuccessHeader, "true"}};
   if (!state_->sessionTicket.empty()) http.headers.emplace_back(api::kAuthorizationHeader, state_->sessionTicket);
   http.body = engine::toJsonText(request);
-  const bool isLogin = path == api::kLoginWithAndroidDeviceID;
   client_->send(std::move(http), queue_,
-                [weak, fail, onResult, isLogin, customData = std::move(customData)](const HttpResult& reply) {
+                [weak, fail, onResult, customData = std::move(customData)](const HttpResult& reply) {
                   PlayFabError e;
                   e.CustomData = customData;
                   if (!reply.ok()) {
@@ -89,10 +88,8 @@ void PlayFabClientAPI::call(std::string_view path, const Request& request, Resul
                   auto state = weak.lock();
                   if (!state) return;
                   if constexpr (std::is_same_v<Result, LoginResult>) {
-                    if (isLogin) {
-                      state->sessionTicket = result.value.SessionTicket;
-                      ++state->generation;
-                    }
+                    state->sessionTicket = result.value.SessionTicket;  // later calls carry it
+                    ++state->generation;
                   }
                   if (onResult) onResult(result.value, customData);
                 });
