@@ -2,6 +2,7 @@
 // shortest solution (each step turned into a finger drag) and stores stars and best moves; and,
 // killed after some moves, comes back to them.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <signal.h>
 #include <spawn.h>
@@ -54,7 +55,7 @@ TEST(GameProgram, PlaysTheFirstClassicLevelThroughItsShortestSolution) {
   ASSERT_TRUE(found.boardList);
   ASSERT_EQ(int(found.boardList->size()) - 1, mini);
 
-  fs::path dir = fs::path(::testing::TempDir()) / "klotski_app_play";
+  fs::path dir = fs::path(::testing::TempDir()) / ("klotski_app_play_" + std::to_string(::getpid()));
   fs::remove_all(dir);
   fs::create_directories(dir);
   std::ostringstream script;
@@ -135,7 +136,7 @@ TEST(GameProgram, KilledAfterSomeMovesItResumesWithTheCountAndCellsOfTheLastMove
   const std::size_t blocks = level.value.blockInfors.size();
   const double entry = 0.04 + 0.06 + 0.2 * double(blocks) + 0.5 + 0.3;
 
-  fs::path dir = fs::path(::testing::TempDir()) / "klotski_app_kill";
+  fs::path dir = fs::path(::testing::TempDir()) / ("klotski_app_kill_" + std::to_string(::getpid()));
   fs::remove_all(dir);
   fs::create_directories(dir);
   double end = 0;

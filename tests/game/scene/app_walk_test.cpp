@@ -4,6 +4,7 @@
 // offers to continue the level left unfinished. A second run with the same data folder shows the
 // first level solved and the second current on the level pages.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <cstdlib>
@@ -65,7 +66,7 @@ TEST(GameProgram, WalksFromTheMainScreenThroughAPackAndBack) {
   FindResult found = solver.find();
   ASSERT_TRUE(found.boardList);
 
-  Program r{fs::path(::testing::TempDir()) / "klotski_app_walk"};
+  Program r{fs::path(::testing::TempDir()) / ("klotski_app_walk_" + std::to_string(::getpid()))};
   fs::remove_all(r.dir);
   fs::create_directories(r.dir);
 
