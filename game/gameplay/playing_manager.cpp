@@ -8,29 +8,12 @@
 #include "engine/physics/box_collider.hpp"
 #include "game/gameplay/booster_manager.hpp"
 #include "game/gameplay/hint_prefetch.hpp"
+#include "game/levels/hero_order.hpp"
 #include "game/levels/level_catalogue.hpp"
 #include "game/levels/saved_progress_store.hpp"
 
 namespace klotski {
 namespace {
-
-constexpr HEROID kHorizontalHeroOrder[] = {HEROID::HERO_1, HEROID::HERO_2, HEROID::HERO_3, HEROID::HERO_4,
-                                           HEROID::HERO_5};
-constexpr HEROID kVerticalHeroOrder[] = {HEROID::HERO_2, HEROID::HERO_3, HEROID::HERO_4, HEROID::HERO_5,
-                                         HEROID::HERO_1};
-
-// Template index of a hero's 2 × 1 and 1 × 2 artwork.
-int horizontalTemplate(HEROID hero) { return static_cast<int>(hero); }
-int verticalTemplate(HEROID hero) {
-  switch (hero) {
-    case HEROID::HERO_1: return 11;
-    case HEROID::HERO_2: return 6;
-    case HEROID::HERO_3: return 7;
-    case HEROID::HERO_4: return 8;
-    case HEROID::HERO_5: return 9;
-  }
-  return 6;
-}
 
 constexpr int kSingleTemplate = 0;
 constexpr int kMainTemplate = 10;
@@ -131,13 +114,11 @@ BlockObj* PlayingManager::GetBlockObj(std::int32_t width, std::int32_t height, b
   int templateIndex = kSingleTemplate;
   bool reuse = true;
   if (c == 1 || c == 2) {
-    const HEROID* order = c == 1 ? kHorizontalHeroOrder : kVerticalHeroOrder;
     bool handedOut = false;
-    for (int k = 0; k < 5; ++k) {
-      HEROID hero = order[k];
+    for (HEROID hero : c == 1 ? kLyingHeroOrder : kStandingHeroOrder) {
       if (isHeroUsed.count(hero)) continue;
       isHeroUsed[hero] = true;
-      templateIndex = c == 1 ? horizontalTemplate(hero) : verticalTemplate(hero);
+      templateIndex = c == 1 ? lyingHeroTemplate(hero) : standingHeroTemplate(hero);
       handedOut = true;
       break;
     }
@@ -147,7 +128,7 @@ BlockObj* PlayingManager::GetBlockObj(std::int32_t width, std::int32_t height, b
       // block is always a fresh one; a shadow, whose picture is hidden, reuses one no longer in
       // use, so that every step of every hint does not leave another object behind.
       reuse = isHintBlock;
-      templateIndex = c == 1 ? 1 : 6;
+      templateIndex = c == 1 ? kSpareLyingTemplate : kSpareStandingTemplate;
     }
   } else if (c == 3) {
     templateIndex = kMainTemplate;
