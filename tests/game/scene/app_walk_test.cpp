@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <unistd.h>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -66,6 +67,7 @@ TEST(GameProgram, WalksFromTheMainScreenThroughAPackAndBack) {
   FindResult found = solver.find();
   ASSERT_TRUE(found.boardList);
 
+  // Its own folder: other builds and worktrees run the same test beside it.
   Program r{fs::path(::testing::TempDir()) / ("klotski_app_walk_" + std::to_string(::getpid()))};
   fs::remove_all(r.dir);
   fs::create_directories(r.dir);
@@ -110,6 +112,7 @@ TEST(GameProgram, WalksFromTheMainScreenThroughAPackAndBack) {
   EXPECT_TRUE(near(pages.pixel(276, 416), engine::Color::rgb(0xb3261e), 40)) << "no seal on the first card";
   EXPECT_TRUE(near(pages.pixel(376, 546), engine::Color::rgb(0xf2c94c), 60)) << "no glow round the second card";
   EXPECT_FALSE(near(pages.pixel(726, 546), engine::Color::rgb(0xf2c94c), 60)) << "the third card glows too";
+  if (!HasFailure()) fs::remove_all(r.dir);  // kept for a look when it fails
 }
 
 }  // namespace

@@ -371,9 +371,13 @@ TEST(LevelCards, TheSavedLevelResumesAndAnyOtherStartsFresh) {
   EXPECT_EQ(fx.screen(), "game");
   EXPECT_TRUE(fx.gm->isResumeGame);
   fx.clock->advance(2);  // the blocks are in; the back key waits for them
+  // The saved game's level with its count, not the level from its start.
+  ASSERT_NE(fx.gm->CurrentLevel, nullptr);
+  EXPECT_EQ(fx.gm->CurrentLevel->levelStage, 2);
+  EXPECT_EQ(fx.gm->moveText->text, "7");
+  EXPECT_TRUE(fx.store.hasKey(kSavedGameKey));
   fx.back();
   ASSERT_EQ(fx.screen(), "levels");
-  fx.gm->isResumeGame = false;
   fx.tap(fx.card(0, 2).gameObject());
   EXPECT_EQ(fx.screen(), "game");
   EXPECT_FALSE(fx.gm->isResumeGame);
@@ -541,6 +545,9 @@ TEST(MainScreen, ContinueOnlyWithASavedGameAndItResumesIt) {
   fx.tap(fx.s->continueButton);
   EXPECT_EQ(fx.screen(), "game");
   EXPECT_TRUE(fx.gm->isResumeGame);
+  fx.clock->advance(2);
+  EXPECT_EQ(fx.gm->CurrentLevel->levelStage, 2);
+  EXPECT_EQ(fx.gm->moveText->text, "7");
 }
 
 TEST(Navigation, OpeningALevelAsFromTheListResumesItsSavedGameAndBackLeadsToItsPages) {
@@ -549,6 +556,7 @@ TEST(Navigation, OpeningALevelAsFromTheListResumesItsSavedGameAndBackLeadsToItsP
   EXPECT_TRUE(fx.gm->isResumeGame);
   EXPECT_EQ(fx.screen(), "game");
   fx.clock->advance(2);
+  EXPECT_EQ(fx.gm->moveText->text, "7");
   fx.back();
   EXPECT_EQ(fx.screen(), "levels");
   EXPECT_EQ(fx.gm->levelGameMode, GAME_MODE_ID::CLASSIC);
