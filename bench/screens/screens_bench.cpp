@@ -6,7 +6,8 @@
 //                          0.02 s later that draws the nine thumbnails (thumbnails_ms); the
 //                          time is both together. The pack's pages exist (its first showing made them).
 //   BM_FirstShowingOfAPack the same on a pack never shown in the run: its three pages of nine cards
-//                          are made too (a fresh game for each iteration, not timed).
+//                          are made too (a fresh game for each iteration, not timed); /0 the first
+//                          pack shown in the run (every picture painted then), /1 after another.
 //   BM_SettleAfterSwipe    a quick flick to the next page: the frame of the release (the view starts
 //                          settling and a page object is refilled, release_ms) and the frame that
 //                          draws the refilled page's thumbnails (thumbnails_ms).
@@ -146,6 +147,12 @@ void BM_FirstShowingOfAPack(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     auto g = std::make_unique<Game>(state.range(0) == 1);
+    if (state.range(1) == 1) {
+      // Another pack shown first: the cards' and blocks' pictures are painted already.
+      g->selectPack(GAME_MODE_ID::CLASSIC);
+      g->screens().Show("levels", false, true);
+      g->frames(30);
+    }
     g->toPackList();
     state.ResumeTiming();
     openAndMeasure(*g, f);
@@ -216,7 +223,7 @@ void BM_SwipeFrame(benchmark::State& state) {
 }
 
 BENCHMARK(BM_OpenLevelScreen)->Unit(benchmark::kMillisecond)->Iterations(200)->Arg(1)->Arg(0);
-BENCHMARK(BM_FirstShowingOfAPack)->Unit(benchmark::kMillisecond)->Iterations(20)->Arg(1)->Arg(0);
+BENCHMARK(BM_FirstShowingOfAPack)->Unit(benchmark::kMillisecond)->Iterations(20)->Args({1, 0})->Args({0, 0})->Args({1, 1})->Args({0, 1});
 BENCHMARK(BM_SettleAfterSwipe)->Unit(benchmark::kMillisecond)->Iterations(200)->Arg(1)->Arg(0);
 BENCHMARK(BM_SwipeFrame)->Unit(benchmark::kMicrosecond)->Arg(1)->Arg(0);
 
