@@ -9,7 +9,6 @@
 #include <sqlite3.h>
 #include <fcntl.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdint>
