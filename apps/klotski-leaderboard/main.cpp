@@ -16,6 +16,7 @@
 
 #include "engine/core/json_io.hpp"
 #include "engine/core/log.hpp"
+#include "engine/core/packaged_data.hpp"
 #include "services/leaderboard/leaderboard_service.hpp"
 
 namespace fs = std::filesystem;
@@ -40,18 +41,12 @@ const char* kUsage =
     "  --word-list FILE     the packaged word list (default assets/language/essword.dat)\n"
     "  --help               this text\n";
 
-// The packaged data folder: $KLOTSKI_ASSETS, else an "assets" folder above the program, else
-// ./assets.
+// The packaged data folder, found as the game finds it (installed: ../share/klotski beside the
+// program; in the build tree: assets/; or $KLOTSKI_ASSETS); ./assets when none holds the word list.
 fs::path assetsDir() {
-  if (const char* env = std::getenv("KLOTSKI_ASSETS"); env && *env) return env;
+  engine::PackagedDataLookup found = engine::findPackagedData("", "language/essword.dat");
+  if (!found.dir.empty()) return found.dir;
   std::error_code ec;
-  fs::path p = fs::read_symlink("/proc/self/exe", ec).parent_path();
-  for (int up = 0; up < 6 && !ec && !p.empty(); ++up) {
-    std::error_code missing;  // a folder without assets is no error
-    if (fs::is_directory(p / "assets", missing)) return p / "assets";
-    if (p == p.parent_path()) break;
-    p = p.parent_path();
-  }
   return fs::current_path(ec) / "assets";
 }
 

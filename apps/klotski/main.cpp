@@ -7,6 +7,7 @@
 
 #include "apps/klotski/game_app.hpp"
 #include "apps/klotski/level_choice.hpp"
+#include "apps/klotski/local_leaderboard.hpp"
 #include "apps/klotski/panel_preview.hpp"
 #include "apps/klotski/printable.hpp"
 #include "apps/klotski/test_scene.hpp"
@@ -59,6 +60,7 @@ int main(int argc, char** argv) {
   // Declared before the app so that they outlive the scene, which refers to them to the end.
   klotski::PanelPreview preview;
   std::unique_ptr<klotski::GameScene> game;
+  std::unique_ptr<klotski::LocalLeaderboard> localLeaderboard;  // stopped after the game has quit
   klotski::GameApp app(*options);
   if (!app.ok()) return 1;
   klotski::AppContext& ctx = app.context();
@@ -69,6 +71,7 @@ int main(int argc, char** argv) {
   // The utility library's files (logs, downloads) go to the same folders as the device's.
   klotski::FileUtilNew::ResetPlatformData(std::make_shared<klotski::FixedPlatformData>(ctx.device.userDataDir()));
   klotski::FileUtilNew::SetStreamingPath(ctx.device.packagedDataDir());
+  localLeaderboard = klotski::LocalLeaderboard::startIfWanted(ctx.device.packagedDataDir(), ctx.device.userDataDir());
   klotski::GameSceneOptions sceneOptions;
   sceneOptions.assetsDir = ctx.device.packagedDataDir();
   sceneOptions.testMode = options->testMode;

@@ -22,7 +22,8 @@ for dep in fonts-wqy-zenhei fonts-arphic-ukai libsdl2-2.0-0 libbox2d2; do
 done
 
 dpkg-deb -c "$deb" | awk '{print $6}' >"$tmp/files"
-for f in ./usr/games/klotski ./usr/bin/klotski-solve ./usr/bin/klotski-levels \
+for f in ./usr/games/klotski ./usr/bin/klotski-solve ./usr/bin/klotski-levels ./usr/bin/klotski-leaderboard \
+         ./usr/lib/systemd/user/klotski-leaderboard.service ./usr/share/man/man8/klotski-leaderboard.8.gz \
          ./usr/share/klotski/levels/packs.json ./usr/share/klotski/language/essword.dat \
          ./usr/share/applications/net.huarongdao.klotski.desktop \
          ./usr/share/metainfo/net.huarongdao.klotski.metainfo.xml \
