@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/core/log.hpp"
+#include "engine/render/line_breaker.hpp"
 
 namespace engine {
 
@@ -149,7 +150,20 @@ SDL_Surface* TextCache::render(const TextStyle& style, const std::string& text, 
                 : style.align == TextAlign::Right ? TTF_WRAPPED_ALIGN_RIGHT
                                                   : TTF_WRAPPED_ALIGN_CENTER;
     TTF_SetFontWrappedAlign(font, align);
-    surface = TTF_RenderUTF8_Blended_Wrapped(font, text.c_str(), white, Uint32(std::max(wrapWidth, 0)));
+    // Lines are broken here, by the rules of Chinese and English text, and measured with the
+    // plain face so that the outline pass breaks them at the same places; the font then only
+    // follows the newlines.
+    std::string lines = text;
+    if (wrapWidth > 0) {
+      TTF_Font* plain = fonts_.font(style.face, style.size, 0);
+      lines = wrapText(text, wrapWidth, [plain](std::string_view piece) {
+        int w = 0, h = 0;
+        const std::string s(piece);
+        if (!plain || TTF_SizeUTF8(plain, s.c_str(), &w, &h) != 0) return 0;
+        return w;
+      });
+    }
+    surface = TTF_RenderUTF8_Blended_Wrapped(font, lines.c_str(), white, 0);
   } else {
     surface = TTF_RenderUTF8_Blended(font, text.c_str(), white);
   }

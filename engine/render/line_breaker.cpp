@@ -1,0 +1,127 @@
+#include "engine/render/line_breaker.hpp"
+
+#include <unicode/brkiter.h>
+#include <unicode/utext.h>
+#include <unicode/utf8.h>
+
+#include <memory>
+
+namespace engine {
+namespace {
+
+bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\r'; }
+
+std::string_view trimEnd(std::string_view s) {
+  while (!s.empty() && isSpace(s.back())) s.remove_suffix(1);
+  return s;
+}
+
+// The line-break opportunities of a paragraph, as byte offsets after each piece (the last is the
+// paragraph's end). ICU's line iterator works on the UTF-8 text directly.
+std::vector<size_t> opportunities(std::string_view text) {
+  std::vector<size_t> out;
+  thread_local std::unique_ptr<icu::BreakIterator> iterator;
+  UErrorCode status = U_ZERO_ERROR;
+  if (!iterator) iterator.reset(icu::BreakIterator::createLineInstance(icu::Locale("zh"), status));
+  if (iterator && U_SUCCESS(status)) {
+    UText* ut = utext_openUTF8(nullptr, text.data(), int64_t(text.size()), &status);
+    if (U_SUCCESS(status)) {
+      iterator->setText(ut, status);
+      if (U_SUCCESS(status)) {
+        iterator->first();
+        for (int32_t p = iterator->next(); p != icu::BreakIterator::DONE; p = iterator->next()) out.push_back(size_t(p));
+      }
+      // (The iterator keeps a shallow clone of the text, unused until the next paragraph is set.)
+    }
+    utext_close(ut);
+  }
+  if (!out.empty() && out.back() == text.size()) return out;
+  // Without ICU: every character boundary (a plain character wrap).
+  out.clear();
+  for (int32_t i = 0, n = int32_t(text.size()); i < n;) {
+    UChar32 c;
+    U8_NEXT(text.data(), i, n, c);
+    (void)c;
+    out.push_back(size_t(i));
+  }
+  return out;
+}
+
+// Cuts a piece wider than the line between characters; returns where the unfinished last part
+// starts (and its width in lastWidth).
+size_t cutPiece(std::string_view text, size_t from, size_t to, int maxWidth, const TextWidth& width,
+                std::vector<std::string>& lines, int& lastWidth) {
+  size_t lineStart = from;
+  int32_t i = int32_t(from);
+  while (size_t(i) < to) {
+    int32_t next = i;
+    UChar32 c;
+    U8_NEXT(text.data(), next, int32_t(to), c);
+    (void)c;
+    std::string_view candidate = trimEnd(text.substr(lineStart, size_t(next) - lineStart));
+    if (size_t(i) > lineStart && width(candidate) > maxWidth) {
+      lines.emplace_back(text.substr(lineStart, size_t(i) - lineStart));
+      lineStart = size_t(i);
+    }
+    i = next;
+  }
+  lastWidth = width(text.substr(lineStart, to - lineStart));
+  return lineStart;
+}
+
+void breakParagraph(std::string_view text, int maxWidth, const TextWidth& width, std::vector<std::string>& lines) {
+  if (!text.empty() && text.back() == '\r') text.remove_suffix(1);
+  if (maxWidth <= 0 || text.empty() || width(trimEnd(text)) <= maxWidth) {
+    lines.emplace_back(maxWidth <= 0 ? text : trimEnd(text));
+    return;
+  }
+  size_t lineStart = 0, pieceStart = 0;
+  int lineWidth = 0;
+  for (size_t end : opportunities(text)) {
+    std::string_view piece = text.substr(pieceStart, end - pieceStart);
+    const std::string_view shown = trimEnd(piece);
+    const int full = width(piece);
+    const int visible = shown.size() == piece.size() ? full : width(shown);
+    if (pieceStart > lineStart && lineWidth + visible > maxWidth) {
+      lines.emplace_back(trimEnd(text.substr(lineStart, pieceStart - lineStart)));
+      lineStart = pieceStart;
+      lineWidth = 0;
+    }
+    if (pieceStart == lineStart && visible > maxWidth) {
+      lineStart = cutPiece(text, pieceStart, pieceStart + shown.size(), maxWidth, width, lines, lineWidth);
+      lineWidth += full - visible;
+    } else {
+      lineWidth += full;
+    }
+    pieceStart = end;
+  }
+  if (lineStart < text.size() || lines.empty()) lines.emplace_back(trimEnd(text.substr(lineStart)));
+}
+
+}  // namespace
+
+std::vector<std::string> breakLines(std::string_view utf8, int maxWidth, const TextWidth& width) {
+  std::vector<std::string> lines;
+  size_t start = 0;
+  while (true) {
+    const size_t nl = utf8.find('\n', start);
+    breakParagraph(utf8.substr(start, nl == std::string_view::npos ? std::string_view::npos : nl - start), maxWidth,
+                   width, lines);
+    if (nl == std::string_view::npos) break;
+    start = nl + 1;
+  }
+  return lines;
+}
+
+std::string wrapText(std::string_view utf8, int maxWidth, const TextWidth& width) {
+  std::string out;
+  bool first = true;
+  for (const std::string& line : breakLines(utf8, maxWidth, width)) {
+    if (!first) out.push_back('\n');
+    out += line;
+    first = false;
+  }
+  return out;
+}
+
+}  // namespace engine

@@ -1,0 +1,55 @@
+// Line breaking of Chinese and English text, with a made-up width: an ASCII character is one unit,
+// any other character two (as a full-width glyph is about twice a Latin one).
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/render/line_breaker.hpp"
+
+namespace engine {
+namespace {
+
+int units(std::string_view s) {
+  int w = 0;
+  for (unsigned char c : s) {
+    if (c < 0x80) w += 1;
+    else if (c >= 0xc0) w += 2;  // the lead byte of a multi-byte character
+  }
+  return w;
+}
+
+TEST(LineBreaker, FollowsTheLineBreakingRulesOfBothScripts) {
+  struct Case {
+    const char* why;
+    const char* text;
+    int width;
+    std::vector<std::string> lines;
+  };
+  const Case cases[] = {
+      {"fits", "走一步，看一步。", 16, {"走一步，看一步。"}},
+      {"comma never starts a line", "走一步看，再走", 8, {"走一步", "看，再走"}},
+      {"full stop never starts a line", "曹操成功脱险。", 12, {"曹操成功脱", "险。"}},
+      {"closing bracket never starts a line", "读《服务协议》", 12, {"读《服务协", "议》"}},
+      {"opening bracket never ends a line", "他说（好的）", 6, {"他说", "（好", "的）"}},
+      {"closing parenthesis never starts a line", "提示（1次）", 10, {"提示（1", "次）"}},
+      {"ellipsis stays together", "正在加载……", 10, {"正在加", "载……"}},
+      {"English wraps at spaces, which are dropped", "Drag the block to the exit", 9,
+       {"Drag the", "block to", "the exit"}},
+      {"English punctuation stays with its word", "Well done, general!", 10, {"Well done,", "general!"}},
+      {"a word wider than the line is cut", "abcdefghij", 4, {"abcd", "efgh", "ij"}},
+      {"mixed scripts", "Tap 提示 for a hint", 8, {"Tap 提示", "for a", "hint"}},
+      {"newlines always break", "关\n羽", 40, {"关", "羽"}},
+      {"no width: only newlines", "one two\nthree", 0, {"one two", "three"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    EXPECT_EQ(breakLines(c.text, c.width, units), c.lines);
+    if (c.width <= 0) continue;
+    for (const std::string& line : breakLines(c.text, c.width, units)) EXPECT_LE(units(line), c.width) << line;
+  }
+  EXPECT_EQ(wrapText("Drag the block", 9, units), "Drag the\nblock");
+}
+
+}  // namespace
+}  // namespace engine
