@@ -23,3 +23,6 @@ pkg_check_modules(SDL2GFX REQUIRED IMPORTED_TARGET SDL2_gfx)
 # (its pkg-config include folder would hide other zip.h headers).
 find_library(MINIZIP_LIBRARY minizip REQUIRED)
 pkg_check_modules(HIREDIS REQUIRED IMPORTED_TARGET hiredis)
+# The share picture's QR code, and the reader its test decodes it back with.
+pkg_check_modules(QRENCODE REQUIRED IMPORTED_TARGET libqrencode)
+pkg_check_modules(ZBAR REQUIRED IMPORTED_TARGET zbar)

@@ -15,7 +15,12 @@ std::vector<float> buffer(float seconds) {
   return std::vector<float>(size_t(std::max(1.0f, seconds * float(kSampleRate))), 0.0f);
 }
 
-// Scales the samples so the loudest one has the given amplitude.
+AudioClipPtr clip(std::string name, std::vector<float> s) {
+  return std::make_shared<const AudioClip>(std::move(name), std::move(s), kSampleRate);
+}
+
+}  // namespace
+
 void normalise(std::vector<float>& s, float peak) {
   float m = 0;
   for (float v : s) m = std::max(m, std::fabs(v));
@@ -23,11 +28,97 @@ void normalise(std::vector<float>& s, float peak) {
     for (float& v : s) v *= peak / m;
 }
 
-AudioClipPtr clip(std::string name, std::vector<float> s) {
-  return std::make_shared<const AudioClip>(std::move(name), std::move(s), kSampleRate);
+AudioClipPtr clipOf(std::string name, std::vector<float> samples) { return clip(std::move(name), std::move(samples)); }
+
+void mixInto(std::vector<float>& dst, const std::vector<float>& src, size_t at, float gain, bool wrap) {
+  if (dst.empty()) return;
+  const size_t n = dst.size();
+  for (size_t i = 0; i < src.size(); ++i) {
+    size_t j = at + i;
+    if (j >= n) {
+      if (!wrap) break;
+      j %= n;
+    }
+    dst[j] += gain * src[i];
+  }
 }
 
-}  // namespace
+std::vector<float> pluck(float frequencyHz, float seconds, float brightness, float decay, unsigned seed) {
+  auto s = buffer(seconds);
+  const float period = float(kSampleRate) / std::max(20.0f, frequencyHz);
+  const size_t n = std::max<size_t>(2, size_t(period));
+  const float frac = period - float(n);  // the rest of the period, by a first-order all-pass
+  std::mt19937 rng(seed);
+  std::uniform_real_distribution<float> noise(-1.0f, 1.0f);
+  std::vector<float> line(n);
+  // The pluck: noise through a one-pole low-pass, lighter for a brighter string.
+  const float k = 0.15f + 0.8f * std::clamp(brightness, 0.0f, 1.0f);
+  float lp = 0;
+  for (float& v : line) v = lp += k * (noise(rng) - lp);
+  float mean = 0;
+  for (float v : line) mean += v;
+  mean /= float(n);
+  for (float& v : line) v -= mean;  // no offset to fade out as a thump
+  const float c = (1.0f - frac) / (1.0f + frac);
+  float apIn = 0, apOut = 0;
+  size_t i = 0;
+  for (float& out : s) {
+    const float cur = line[i];
+    const size_t nextIndex = (i + 1) % n;
+    // Averaging two neighbours softens the high partials faster than the low ones: the string's
+    // tone darkens as it rings.
+    const float avg = decay * 0.5f * (cur + line[nextIndex]);
+    const float ap = c * avg + apIn - c * apOut;
+    apIn = avg;
+    apOut = ap;
+    out = cur;
+    line[i] = ap;
+    i = nextIndex;
+  }
+  // A short attack, so the pluck does not start with a click, and a fade at the end.
+  const size_t attack = std::min<size_t>(s.size(), 44), fade = std::min<size_t>(s.size(), size_t(kSampleRate / 20));
+  for (size_t j = 0; j < attack; ++j) s[j] *= float(j) / float(attack);
+  for (size_t j = 0; j < fade; ++j) s[s.size() - 1 - j] *= float(j) / float(fade);
+  return s;
+}
+
+AudioClipPtr swish(std::string name, float fromHz, float toHz, float seconds, float volume) {
+  auto s = buffer(seconds);
+  std::mt19937 rng(777);
+  std::uniform_real_distribution<float> noise(-1.0f, 1.0f);
+  // A state-variable band-pass whose centre follows the glide.
+  float low = 0, band = 0;
+  for (size_t i = 0; i < s.size(); ++i) {
+    const float u = float(i) / float(s.size());
+    const float f = fromHz * std::pow(toHz / fromHz, u);
+    const float g = 2.0f * std::sin(std::numbers::pi_v<float> * std::min(f, 8000.0f) / float(kSampleRate));
+    const float q = 0.35f;
+    const float high = noise(rng) - low - q * band;
+    band += g * high;
+    low += g * band;
+    const float env = std::pow(std::sin(std::numbers::pi_v<float> * u), 1.5f);
+    s[i] = env * band;
+  }
+  normalise(s, volume);
+  return clip(std::move(name), std::move(s));
+}
+
+AudioClipPtr click(std::string name, float pitchHz, float seconds, float volume) {
+  auto s = buffer(seconds);
+  std::mt19937 rng(4242);
+  std::uniform_real_distribution<float> noise(-1.0f, 1.0f);
+  float hp = 0, last = 0;
+  for (size_t i = 0; i < s.size(); ++i) {
+    const float t = float(i) / float(kSampleRate);
+    const float n = noise(rng);
+    hp = 0.6f * (hp + n - last);  // a one-pole high-pass: a tick, not a hiss
+    last = n;
+    const float env = std::min(1.0f, t / 0.0008f);
+    s[i] = env * (0.7f * std::sin(kTwoPi * pitchHz * t) * std::exp(-t / 0.006f) + 0.5f * hp * std::exp(-t / 0.002f));
+  }
+  normalise(s, volume);
+  return clip(std::move(name), std::move(s));
+}
 
 AudioClipPtr tone(std::string name, float frequencyHz, float seconds, float volume) {
   auto s = buffer(seconds);

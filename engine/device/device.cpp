@@ -74,8 +74,10 @@ void Device::setScreenSize(int width, int height) {
   }
 }
 
-bool Device::isSimplifiedChinese() const {
-  std::string l = language_;
+bool Device::isSimplifiedChinese() const { return isSimplifiedChinese(language_); }
+
+bool Device::isSimplifiedChinese(std::string_view language) {
+  std::string l(language);
   for (char& c : l) c = char(std::tolower(static_cast<unsigned char>(c)));
   if (l.rfind("zh", 0) != 0) return false;
   // Traditional script regions and tags; plain "zh" counts as simplified.
@@ -179,8 +181,24 @@ bool Device::handleEvent(const SDL_Event& ev) {
           return true;
         default: return false;
       }
+    case SDL_KEYDOWN:
+      if (ev.key.keysym.sym != SDLK_F11 || ev.key.repeat) return false;
+      setFullscreen(!fullscreen());
+      return true;
     default: return false;
   }
+}
+
+void Device::setFullscreen(bool on) {
+  fullscreen_ = on;
+  if (!window_) return;
+  if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0)
+    log::error(std::string("device: cannot change full screen: ") + SDL_GetError());
+}
+
+bool Device::fullscreen() const {
+  if (window_) return (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+  return fullscreen_;
 }
 
 }  // namespace engine

@@ -7,6 +7,7 @@
 //   device.handleEvent(sdlEvent);           // from the app's event loop
 //   scene.system<engine::Device>()->networkReachable();
 #include <string>
+#include <string_view>
 
 #include "engine/core/scene.hpp"
 #include "engine/core/settings_store.hpp"
@@ -57,6 +58,12 @@ class Device : public SceneSystem {
   // "zh-CN", "en-US", ... ("en" when nothing is known).
   const std::string& systemLanguage() const { return language_; }
   bool isSimplifiedChinese() const;
+  // Whether a language tag ("zh-CN", "zh_Hans", "zh-TW", "en-US") names simplified Chinese.
+  static bool isSimplifiedChinese(std::string_view language);
+
+  // Full screen on the desktop (F11 switches it too); without a window it is only remembered.
+  void setFullscreen(bool on);
+  bool fullscreen() const;
 
   // A setting on the desktop (there is no radio to ask); reachable unless set otherwise.
   bool networkReachable() const;
@@ -102,6 +109,7 @@ class Device : public SceneSystem {
   bool focused_ = true;
   bool quitRequested_ = false;
   bool sleepAllowed_ = true;
+  bool fullscreen_ = false;
 };
 
 }  // namespace engine

@@ -12,8 +12,37 @@ namespace engine {
 Localization& Localization::of(Scene& scene) {
   if (Localization* l = scene.system<Localization>()) return *l;
   Localization& l = scene.addSystem<Localization>();
-  l.loadFile(assetsFolder(scene) + "/i18n/zh.json");
+  l.folder_ = assetsFolder(scene);
+  l.loadFile(l.folder_ + "/i18n/zh.json");
   return l;
+}
+
+bool Localization::loadLanguage(const std::string& language) {
+  if (language.empty() || language.find_first_of("/\\.") != std::string::npos) return false;
+  const std::string folder = folder_.empty() ? std::string("assets") : folder_;
+  Localization next;
+  if (!next.loadFile(folder + "/i18n/" + language + ".json")) return false;
+  table_ = std::move(next.table_);
+  reported_.clear();
+  language_ = language;
+  notify();
+  return true;
+}
+
+Localization::Subscription Localization::onChanged(std::function<void()> listener) {
+  auto owned = std::make_shared<std::function<void()>>(std::move(listener));
+  listeners_.push_back(owned);
+  return owned;
+}
+
+void Localization::notify() {
+  std::erase_if(listeners_, [](const auto& w) { return w.expired(); });
+  // A listener may subscribe or unsubscribe others while it runs.
+  std::vector<std::shared_ptr<std::function<void()>>> now;
+  for (const auto& w : listeners_)
+    if (auto f = w.lock()) now.push_back(std::move(f));
+  for (const auto& f : now)
+    if (*f) (*f)();
 }
 
 std::string Localization::assetsFolder(Scene& scene) {
@@ -22,6 +51,11 @@ std::string Localization::assetsFolder(Scene& scene) {
 }
 
 bool Localization::loadFile(const std::string& path) {
+  if (folder_.empty()) {
+    // The folder of a table loaded by hand: its other languages sit beside it.
+    const std::string::size_type slash = path.rfind("/i18n/");
+    if (slash != std::string::npos) folder_ = path.substr(0, slash);
+  }
   std::ifstream in(path, std::ios::binary);
   if (!in) {
     log::error("localisation table " + path + " cannot be read");

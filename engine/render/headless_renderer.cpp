@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+
 #include "engine/core/log.hpp"
 
 namespace engine {
@@ -9,10 +11,12 @@ namespace engine {
 HeadlessRenderer::HeadlessRenderer() : HeadlessRenderer(Options{}) {}
 
 HeadlessRenderer::HeadlessRenderer(Options options) : SdlRenderer(options.canvasWidth, options.canvasHeight) {
-  int w = options.outputWidth > 0 ? options.outputWidth : width();
-  int h = options.outputHeight > 0 ? options.outputHeight : height();
+  open(options.outputWidth > 0 ? options.outputWidth : width(), options.outputHeight > 0 ? options.outputHeight : height());
+}
+
+void HeadlessRenderer::open(int w, int h) {
   // RGB888: an alpha-less canvas, so text edges blend into the background instead of leaving alpha.
-  surface_ = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGB888);
+  surface_ = SDL_CreateRGBSurfaceWithFormat(0, std::max(1, w), std::max(1, h), 32, SDL_PIXELFORMAT_RGB888);
   if (!surface_) {
     log::error(std::string("headless renderer: cannot create the canvas: ") + SDL_GetError());
     return;
@@ -24,6 +28,14 @@ HeadlessRenderer::HeadlessRenderer(Options options) : SdlRenderer(options.canvas
     textCache().setKeepSurfaces(true);
     setDirectCanvas(surface_);
   }
+}
+
+void HeadlessRenderer::resizeOutput(int w, int h) {
+  releaseRenderer();
+  if (surface_) SDL_FreeSurface(surface_);
+  surface_ = nullptr;
+  open(w, h);
+  refit();
 }
 
 HeadlessRenderer::~HeadlessRenderer() {

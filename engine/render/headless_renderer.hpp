@@ -19,7 +19,12 @@ class HeadlessRenderer final : public SdlRenderer {
   explicit HeadlessRenderer(Options options);
   ~HeadlessRenderer() override;
 
+  // A new output size, as a resized window has (what was cached is drawn again); with
+  // fitCanvasToOutput the canvas follows it at the next frame.
+  void resizeOutput(int width, int height);
+
  private:
+  void open(int width, int height);
   SDL_Surface* surface_ = nullptr;
 };
 

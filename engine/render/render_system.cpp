@@ -68,6 +68,19 @@ void RenderSystem::drawCamera(Camera& camera) {
   }
 }
 
+void RenderSystem::earlyUpdate(float) {
+  renderer_.prepareFrame();
+  if (renderer_.width() == seenWidth_ && renderer_.height() == seenHeight_) return;
+  seenWidth_ = renderer_.width();
+  seenHeight_ = renderer_.height();
+  std::function<void(GameObject&)> walk = [&](GameObject& o) {
+    if (o.destroyed()) return;
+    if (Camera* c = o.getComponent<Camera>(); c && !c->target) c->setScreenSize(renderer_.width(), renderer_.height());
+    for (const auto& ch : o.children()) walk(*ch);
+  };
+  for (size_t i = 0; i < scene_.rootCount(); ++i) walk(scene_.rootObject(i));
+}
+
 void RenderSystem::lateUpdate(float) {
   if (!enabled_) return;
   cameras_.clear();

@@ -39,6 +39,8 @@ class RenderSystem : public SceneSystem {
   // Off: frames are not drawn (scene tests that need no pixels).
   void setEnabled(bool enabled) { enabled_ = enabled; }
 
+  // The canvas and the cameras take the frame's screen size before the frame's updates.
+  void earlyUpdate(float dt) override;
   void lateUpdate(float dt) override;
   // Draws one camera's view into the current target (also used to render a camera on demand).
   void drawCamera(Camera& camera);
@@ -66,6 +68,7 @@ class RenderSystem : public SceneSystem {
   std::string capturePath_;
   bool lastCaptureOk_ = false;
   bool enabled_ = true;
+  int seenWidth_ = -1, seenHeight_ = -1;
 };
 
 }  // namespace engine

@@ -43,6 +43,8 @@ class Renderer {
   virtual int width() const = 0;   // logical canvas width
   virtual int height() const = 0;  // logical canvas height
 
+  // Before a frame's updates: the canvas takes its size for the frame (a window that was resized).
+  virtual void prepareFrame() {}
   // A frame: clears the canvas, then draws, then shows it.
   virtual void beginFrame(Color clear) = 0;
   virtual void endFrame() = 0;

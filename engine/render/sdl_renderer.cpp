@@ -69,6 +69,10 @@ void SdlRenderer::releaseRenderer() {
   if (sdl_) SDL_DestroyRenderer(sdl_);
   sdl_ = nullptr;
   target_ = nullptr;
+  canvas_ = nullptr;
+  recording_ = false;
+  lastValid_ = false;
+  fittedOutputW_ = fittedOutputH_ = -1;
 }
 
 void SdlRenderer::attach(SDL_Renderer* renderer) {
@@ -98,8 +102,40 @@ void SdlRenderer::windowToCanvas(float wx, float wy, float& cx, float& cy) const
   if (sdl_) SDL_RenderWindowToLogical(sdl_, int(std::lround(wx)), int(std::lround(wy)), &cx, &cy);
 }
 
+void SdlRenderer::setCanvasSize(int width, int height) {
+  width = std::max(1, width);
+  height = std::max(1, height);
+  if (width == canvasWidth_ && height == canvasHeight_) return;
+  if (recording_) flushRecorded();
+  canvasWidth_ = width;
+  canvasHeight_ = height;
+  lastValid_ = false;  // the next frame draws in full
+  if (!sdl_) return;
+  SDL_RenderSetLogicalSize(sdl_, canvasWidth_, canvasHeight_);
+  setDirectCanvas(canvas_);
+}
+
+void SdlRenderer::fitCanvasToOutput(const CanvasFit& fit) {
+  fit_ = fit;
+  fitting_ = true;
+  fittedOutputW_ = fittedOutputH_ = -1;
+  refit();
+}
+
+void SdlRenderer::refit() {
+  if (!fitting_ || !sdl_) return;
+  int w = 0, h = 0;
+  outputSize(w, h);
+  if (w == fittedOutputW_ && h == fittedOutputH_) return;
+  fittedOutputW_ = w;
+  fittedOutputH_ = h;
+  const CanvasSize c = fitCanvas(w, h, fit_);
+  setCanvasSize(c.width, c.height);
+}
+
 void SdlRenderer::beginFrame(Color clear) {
   if (!sdl_) return;
+  refit();
   if (recording_) flushRecorded();  // a frame begun without ending the last one
   setTarget(nullptr);
   SDL_RenderSetClipRect(sdl_, nullptr);

@@ -8,6 +8,7 @@
 
 #include "engine/render/font_library.hpp"
 #include "engine/render/renderer.hpp"
+#include "engine/render/screen_fit.hpp"
 #include "engine/render/text_cache.hpp"
 
 struct SDL_Renderer;
@@ -30,6 +31,7 @@ class SdlRenderer : public Renderer {
   int width() const override { return canvasWidth_; }
   int height() const override { return canvasHeight_; }
 
+  void prepareFrame() override { refit(); }
   void beginFrame(Color clear) override;
   void endFrame() override;
   void fillRect(const RectF& rect, Color color) override;
@@ -56,6 +58,13 @@ class SdlRenderer : public Renderer {
   // drawn after it leave showing. Off draws every command as the SDL renderer would.
   void setCanvasShortcuts(bool on) { shortcuts_ = on; }
 
+  // A new logical canvas size (the output keeps its size; SDL scales and letterboxes).
+  void setCanvasSize(int width, int height);
+  // From now on the canvas follows the output's shape, checked as each frame begins (a window
+  // resized or put into full screen is followed at once): see screen_fit.hpp.
+  void fitCanvasToOutput(const CanvasFit& fit);
+  bool fitsCanvasToOutput() const { return fitting_; }
+
   SDL_Renderer* sdl() const { return sdl_; }
   TextCache& textCache() { return *text_; }
   // Output pixels per logical pixel of the current target (1 inside render targets).
@@ -72,6 +81,8 @@ class SdlRenderer : public Renderer {
   void releaseRenderer();
   // The output size in pixels (the window's drawable or the surface).
   virtual void outputSize(int& w, int& h) const;
+  // Fits the canvas to the output now when the output's size has changed.
+  void refit();
   // The software canvas the SDL renderer draws on: cached pictures and texts are then blitted
   // onto it directly as run-length encoded surfaces, several times faster than the renderer's
   // per-pixel blending (only at scale 1 and when drawing to the canvas).
@@ -179,6 +190,9 @@ class SdlRenderer : public Renderer {
   std::vector<RectI> covers_;
   std::vector<std::pair<int, int>> bands_;
   bool shortcuts_ = true;
+  bool fitting_ = false;
+  CanvasFit fit_{};
+  int fittedOutputW_ = -1, fittedOutputH_ = -1;
 };
 
 }  // namespace engine

@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/log.hpp"
 
@@ -18,8 +19,9 @@ WindowRenderer::WindowRenderer(Options options) : SdlRenderer(kCanvasWidth, kCan
   if (w <= 0 || h <= 0) {
     SDL_Rect usable{0, 0, 1080, 1920};
     if (SDL_GetDisplayUsableBounds(0, &usable) != 0) usable = SDL_Rect{0, 0, 800, 1000};
-    h = std::max(480, usable.h * 9 / 10);
-    w = h * kCanvasWidth / kCanvasHeight;
+    float dpi = 96;
+    if (SDL_GetDisplayDPI(0, &dpi, nullptr, nullptr) != 0 || !(dpi > 0)) dpi = 96;
+    defaultWindowSize(dpi, usable.w, usable.h, w, h);
   }
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
   window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
@@ -37,6 +39,20 @@ WindowRenderer::WindowRenderer(Options options) : SdlRenderer(kCanvasWidth, kCan
   }
   if (!r) log::error(std::string("window: cannot create a renderer: ") + SDL_GetError());
   attach(r);
+  fitCanvasToOutput(CanvasFit{});
+}
+
+void WindowRenderer::defaultWindowSize(float dpi, int usableWidth, int usableHeight, int& width, int& height) {
+  const float scale = std::clamp(dpi / 96.0f, 1.0f, 4.0f);
+  float w = 540.0f * scale, h = 960.0f * scale;
+  const float room = std::min(usableWidth > 0 ? 0.9f * float(usableWidth) / w : 1.0f,
+                              usableHeight > 0 ? 0.9f * float(usableHeight) / h : 1.0f);
+  if (room < 1.0f) {
+    w *= room;
+    h *= room;
+  }
+  width = std::max(270, int(std::lround(w)));
+  height = std::max(480, int(std::lround(h)));
 }
 
 WindowRenderer::~WindowRenderer() {

@@ -6,6 +6,16 @@
 
 namespace engine {
 
+ButtonDecorations& ButtonDecorations::of(Scene& scene) {
+  if (ButtonDecorations* d = scene.system<ButtonDecorations>()) return *d;
+  return scene.addSystem<ButtonDecorations>();
+}
+
+void Selectable::awake() {
+  refreshLook();
+  if (ButtonDecorations* d = scene().system<ButtonDecorations>(); d && d->decorate) d->decorate(*this);
+}
+
 bool Selectable::isInteractable() const {
   return interactable_ && CanvasGroup::allowsInteraction(gameObject());
 }

@@ -8,7 +8,10 @@
 // Interactable means the element's own flag and every canvas group above it allowing interaction.
 // The target graphic (the object's own Graphic unless set) is tinted by state: normal, pressed,
 // disabled.
+#include <functional>
+
 #include "engine/core/component.hpp"
+#include "engine/core/scene.hpp"
 #include "engine/render/picture.hpp"
 #include "engine/widgets/graphic.hpp"
 #include "engine/widgets/ui_event.hpp"
@@ -17,6 +20,17 @@
 namespace engine {
 
 class UiImage;
+class Selectable;
+
+// What a game gives every button and switch of a scene as it wakes (the click sound, say), so
+// that no builder has to remember it.
+//
+//   engine::ButtonDecorations::of(scene).decorate = [](engine::Selectable& b) { ... };
+class ButtonDecorations : public SceneSystem {
+ public:
+  static ButtonDecorations& of(Scene& scene);
+  std::function<void(Selectable&)> decorate;
+};
 
 class Selectable : public Component, public UiPointerHandler {
  public:
@@ -35,7 +49,7 @@ class Selectable : public Component, public UiPointerHandler {
   void uiPointerDown(const UiPointerEvent&) override;
   void uiPointerUp(const UiPointerEvent&) override;
 
-  void awake() override { refreshLook(); }
+  void awake() override;
   void lateUpdate(float) override { refreshLook(); }
   void onDisable() override;
 

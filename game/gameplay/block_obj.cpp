@@ -104,6 +104,7 @@ void BlockObj::onPointerDown(const engine::PointerEvent& e) {
   mPPos = gameObject().localPosition();
   mPMousePos = {e.worldX, e.worldY, 0};
   if (body_) body_->setKind(engine::BodyKind::Dynamic);
+  if (PlayingManager::instance) PlayingManager::instance->sounds.play(PlayingManager::instance->sounds.TouchBlock);
 }
 
 void BlockObj::onPointerDrag(const engine::PointerEvent& e) {

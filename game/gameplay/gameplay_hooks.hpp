@@ -62,6 +62,9 @@ struct GameplaySounds {
   std::function<void()> FirstBlockSound;       // a block has slid into place
   std::function<void()> secondCollisionSound;  // a block was released onto a cell
   std::function<void(bool collision)> BlockPlace;  // a block was put back (a hint step taken back)
+  std::function<void()> TouchBlock;            // a finger took a block
+  std::function<void()> xiuflashSound;         // the main block slid out: the level is won
+  std::function<void()> WinGameSound;          // ... and the result comes up
   void play(const std::function<void()>& sound) const {
     if (sound) sound();
   }

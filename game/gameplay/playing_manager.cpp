@@ -251,6 +251,8 @@ void PlayingManager::AddMove(BlockObj* currentBlockObj, engine::GameObject* bloc
 }
 
 void PlayingManager::WinGame() {
+  sounds.play(sounds.xiuflashSound);
+  sounds.play(sounds.WinGameSound);
   FinishHintGame();
   for (BlockObj* b : blockObjsInGame) b->gameObject().setActive(false);
   VisibleButton(false);

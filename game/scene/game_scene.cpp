@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "game/ads/ad_manager.hpp"
+#include "game/compliance/real_name_verified_script.hpp"
 #include "game/levels/pack_file.hpp"
 #include "game/puzzle/klotski_solution.hpp"
 #include "game/scene/compliance_panels.hpp"
@@ -10,6 +11,7 @@
 #include "game/scene/hint_panel.hpp"
 #include "game/scene/leaderboard_scene.hpp"
 #include "game/scene/play_screen.hpp"
+#include "game/scene/settings_scene.hpp"
 #include "game/scene/ui_panels.hpp"
 #include "game/ui/game_manager.hpp"
 
@@ -29,6 +31,7 @@ std::unique_ptr<GameScene> buildGameScene(engine::Scene& scene, engine::Settings
   std::vector<GameModeInfor> packs = std::move(options.packs);
   if (packs.empty()) packs = loadGameModes(std::filesystem::path(options.assetsDir) / "levels");
   game->options = std::move(options);
+  prepareSettings(scene, settings, game->options);
   game->gameManager = std::make_unique<GameManager>(settings, std::move(packs), game->options.testMode);
 
   PlayScreenOptions play;
@@ -44,6 +47,9 @@ std::unique_ptr<GameScene> buildGameScene(engine::Scene& scene, engine::Settings
   game->compliance = &buildCompliancePanels(*game);
   connectGameScreens(*game->screens, *game->ui);
   connectBoosters(*game);
+  game->sound = &buildSettingsScene(*game);
+  connectRealNameEntry(*game->sound, [] { return RealNameVerifiedScript::IsOfferedInSettings(); },
+                       [] { RealNameVerifiedScript::OpenScreen(); });
   return game;
 }
 

@@ -31,6 +31,7 @@ struct CompliancePanels;
 struct UiPanels;
 struct LeaderboardScene;
 struct GameScreens;
+struct SettingsScene;
 
 struct GameSceneOptions {
   std::string assetsDir = "assets";  // the packaged data folder (levels/, i18n/, config/, language/)
@@ -42,6 +43,11 @@ struct GameSceneOptions {
   std::string leaderboardEndpoint;
   std::string leaderboardTitleId;
   AdsSceneOptions ads;  // off unless asked for (the program turns it on)
+  // The language of the texts, "zh" or "en" (a language tag is taken as the system's would be);
+  // empty: the player's switch, else the system's language.
+  std::string language;
+  // Where the share picture is written; empty: the device's data folder.
+  std::string dataDir;
 };
 
 struct GameScene {
@@ -62,6 +68,8 @@ struct GameScene {
   CompliancePanels* compliance = nullptr;
   GameScreens* screens = nullptr;  // main screen, pack list, level pages; the play screen as "game"
   AdsScene* ads = nullptr;
+  // Sound, the settings panel, screen fitting and the share picture.
+  SettingsScene* sound = nullptr;
 
   GameScene();
   ~GameScene();

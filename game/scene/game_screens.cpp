@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/core/log.hpp"
+#include "engine/kit/localized_text.hpp"
 #include "engine/kit/screen_manager.hpp"
 #include "engine/widgets/canvas.hpp"
 #include "engine/widgets/graphic.hpp"
@@ -92,17 +93,19 @@ MainScreen& buildMainScreen(GameObject& root, GameManager& gm, GameScreens& s) {
   t.outline = 3;
   t.outlineColor = Color::rgb(0x5a3a10);
   GameObject& sub = parts::fixed(o, "Subtitle", {0.5f, 1}, {0.5f, 1}, {1000, 70}, {0, -420});
-  parts::textIn(sub, "滑动方块，助曹操从出口脱身", 46, palette::kPaper);
+  engine::localize("txtGameSubtitle", parts::textIn(sub, "", 46, palette::kPaper));
 
   GameObject& board = parts::fixed(o, "TitleBoard", {0.5f, 1}, {0.5f, 1}, {450, 550}, {0, -520});
   boardOfBlocks(board, levelDataOfBoard(kTitleBoard, "", 0));
 
   screen.starText = &screens_build::starCount(o, "Stars", {0.5f, 1}, {0.5f, 1}, {520, 100}, {0, -1110}, 56);
 
-  s.startButton = &parts::woodButton(o, "StartButton", {0.5f, 1}, {0.5f, 1}, {620, 150}, {0, -1260}, "开始游戏",
+  s.startButton = &parts::woodButton(o, "StartButton", {0.5f, 1}, {0.5f, 1}, {620, 150}, {0, -1260}, "",
                                      screens_art::kGreenButton, 68);
-  s.continueButton = &parts::woodButton(o, "ContinueButton", {0.5f, 1}, {0.5f, 1}, {620, 150}, {0, -1440}, "继续游戏",
+  s.continueButton = &parts::woodButton(o, "ContinueButton", {0.5f, 1}, {0.5f, 1}, {620, 150}, {0, -1440}, "",
                                         screens_art::kWoodButton, 68);
+  engine::localizeButton("txtStartGame", *s.startButton);
+  engine::localizeButton("txtContinueGame", *s.continueButton);
   screen.continueButton = &s.continueButton->gameObject();
   GameScreens* sp = &s;
   parts::onTap(*s.startButton, [sp] { sp->screens->Show(kPackScreenId); });
@@ -111,11 +114,12 @@ MainScreen& buildMainScreen(GameObject& root, GameManager& gm, GameScreens& s) {
 
   // The smaller controls along the bottom, hidden until their panels are connected.
   const char* names[] = {"LeaderboardButton", "SettingsButton", "IntroButton"};
-  const char* labels[] = {"排行榜", "设置", "游戏介绍"};
+  const char* labels[] = {"txtLeaderboard", "txtSettings", "txtIntroduce"};
   engine::Button** slots[] = {&s.leaderboardButton, &s.settingsButton, &s.introButton};
   for (int i = 0; i < 3; ++i) {
-    *slots[i] = &parts::woodButton(o, names[i], {0.5f, 0}, {0.5f, 0}, {260, 120}, {0, 150}, labels[i],
+    *slots[i] = &parts::woodButton(o, names[i], {0.5f, 0}, {0.5f, 0}, {260, 120}, {0, 150}, "",
                                    screens_art::kWoodButton, 46);
+    engine::localizeButton(labels[i], **slots[i]);
     (*slots[i])->gameObject().setActive(false);
   }
   return screen;
@@ -154,8 +158,9 @@ engine::UiText& starCount(GameObject& parent, const std::string& name, Vec2 anch
 
 Header header(GameObject& screen, const std::string& title) {
   Header h;
-  h.back = &parts::woodButton(screen, "BackButton", {0, 1}, {0, 1}, {200, 110}, {30, -kHeaderTop - 10}, "返回",
+  h.back = &parts::woodButton(screen, "BackButton", {0, 1}, {0, 1}, {200, 110}, {30, -kHeaderTop - 10}, "",
                               screens_art::kWoodButton, 48);
+  engine::localizeButton("txtBack", *h.back);
   GameObject& t = parts::fixed(screen, "Title", {0.5f, 1}, {0.5f, 1}, {560, 120}, {0, -kHeaderTop - 5});
   h.title = &parts::textIn(t, title, 72, palette::kGold);
   h.title->outline = 2;

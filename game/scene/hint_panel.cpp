@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/kit/localized_text.hpp"
 #include "engine/render/drawable.hpp"
 #include "engine/render/painter.hpp"
 #include "engine/widgets/rect_transform.hpp"
@@ -85,9 +86,11 @@ HintParts buildHintParts(engine::Scene& scene, engine::GameObject& canvas, engin
   auto& panel = screen::node(canvas, "HintPanel", kPanelX, kPanelY, kPanelWidth, kPanelHeight, true);
   static const engine::PicturePtr panelLook = panelPicture(screen::kPanelFace);
   panel.addComponent<engine::UiImage>(Color{255, 255, 255, 255}, panelLook);
-  parts.previous = &screen::button(panel, "PreHintButton", -1.05f, 0, 1.05f, 0.62f, "上一步", screen::kButtonFace, false);
+  parts.previous = &screen::button(panel, "PreHintButton", -1.05f, 0, 1.05f, 0.62f, "", screen::kButtonFace, false);
+  engine::localizeButton("txtPreviousStep", *parts.previous);
   parts.stepText = &screen::label(panel, "HintStepText", 0, 0, 1.0f, 0.6f, 0.4f, screen::kGold, "0/0", false);
-  parts.next = &screen::button(panel, "NextHintButton", 1.05f, 0, 1.05f, 0.62f, "下一步", screen::kGreenFace, false);
+  parts.next = &screen::button(panel, "NextHintButton", 1.05f, 0, 1.05f, 0.62f, "", screen::kGreenFace, false);
+  engine::localizeButton("txtNextStep", *parts.next);
   panel.setActive(false);
   parts.content = &panel;
 

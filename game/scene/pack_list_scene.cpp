@@ -2,6 +2,7 @@
 // progress, lock badge with the stars needed).
 #include <string>
 
+#include "engine/kit/localized_text.hpp"
 #include "engine/kit/screen_manager.hpp"
 #include "engine/widgets/graphic.hpp"
 #include "engine/widgets/scroll_rect.hpp"
@@ -56,7 +57,7 @@ void buildEntry(GameObject& root, GameManager* gm) {
   GameObject& progress = parts::stretched(slot, "Progress");
   picture(progress, screens_art::platePicture());
   GameObject& caption = parts::fixed(progress, "Caption", {0.5f, 1}, {0.5f, 1}, {260, 56}, {0, -14});
-  parts::textIn(caption, "进度", 36, palette::kPaper);
+  engine::localize("txtProgress", parts::textIn(caption, "", 36, palette::kPaper));
   GameObject& level = parts::fixed(progress, "LevelText", {0.5f, 0}, {0.5f, 0}, {260, 90}, {0, 18});
   item.levelText = &parts::textIn(level, "1/1", 60, palette::kGold);
   item.showLevel = &progress;
@@ -66,7 +67,7 @@ void buildEntry(GameObject& root, GameManager* gm) {
   GameObject& lock = parts::fixed(badge, "Padlock", {0, 0.5f}, {0, 0.5f}, {96, 116}, {24, 0});
   picture(lock, screens_art::padlockPicture());
   GameObject& need = parts::fixed(badge, "Caption", {1, 1}, {1, 1}, {150, 56}, {-14, -20});
-  parts::textIn(need, "需要", 36, palette::kPaper);
+  engine::localize("txtNeed", parts::textIn(need, "", 36, palette::kPaper));
   GameObject& star = parts::fixed(badge, "Star", {1, 0}, {1, 0}, {52, 52}, {-112, 38});
   static const engine::PicturePtr lit = starPicture(true);
   picture(star, lit);
@@ -83,7 +84,8 @@ PackScreen& buildPackScreen(GameObject& screensRoot, GameManager& gm, GameScreen
   screen.id = kPackScreenId;
   screen.gameManager = &gm;
   screen.transition = engine::Screen::Transition::Slide;
-  Header h = header(o, "选择关卡");
+  Header h = header(o, "");
+  engine::localize("txtSelectLevel", *h.title);
   screens.packBackButton = h.back;
   screen.starAllModeText = h.stars;
   GameScreens* sp = &screens;

@@ -11,6 +11,7 @@
 #include "engine/render/camera.hpp"
 #include "engine/render/drawable.hpp"
 #include "engine/kit/input_gate.hpp"
+#include "engine/kit/localized_text.hpp"
 #include "engine/widgets/graphic.hpp"
 #include "engine/widgets/rect_transform.hpp"
 #include "engine/widgets/ui_image.hpp"
@@ -90,7 +91,7 @@ void buildBoard(PlayScreen& s, engine::Scene& scene) {
   auto& exitText = exitLabel.addComponent<engine::Drawable>(1.2f, 0.35f);
   exitText.pivotX = exitText.pivotY = 0.5f;
   exitText.color.a = 0;
-  exitText.text = "出口";
+  engine::localize("txtExit", exitLabel);
   exitText.textHeight = 0.24f;
   exitText.textColor = Color::rgb(0xd23c2c);
   exitText.drawOrder = kLabelOrder;
@@ -100,9 +101,9 @@ void buildHud(GameObject& ui, GameManager& gm) {
   auto& hud = ui.addChild("Hud");
   hud.addComponent<engine::RectTransform>().stretch();
   gm.blockTitleText = &label(hud, "TitleText", 2.0f, 6.55f, 4.4f, 0.8f, 0.6f, kGold, "");
-  label(hud, "LevelCaption", 0.6f, 6.0f, 1.3f, 0.35f, 0.22f, kPaper, "关卡");
-  label(hud, "MoveCaption", 2.0f, 6.0f, 1.3f, 0.35f, 0.22f, kPaper, "步数");
-  label(hud, "BestCaption", 3.4f, 6.0f, 1.3f, 0.35f, 0.22f, kPaper, "最佳/目标");
+  engine::localize("txtLevelCaption", label(hud, "LevelCaption", 0.6f, 6.0f, 1.3f, 0.35f, 0.22f, kPaper, ""));
+  engine::localize("txtMoveCaption", label(hud, "MoveCaption", 2.0f, 6.0f, 1.3f, 0.35f, 0.22f, kPaper, ""));
+  engine::localize("txtBestCaption", label(hud, "BestCaption", 3.4f, 6.0f, 1.3f, 0.35f, 0.22f, kPaper, ""));
   gm.levelText = &label(hud, "LevelText", 0.6f, 5.6f, 1.3f, 0.45f, 0.36f, kGold, "");
   gm.moveText = &label(hud, "MoveText", 2.0f, 5.6f, 1.3f, 0.45f, 0.36f, kGold, "0");
   gm.bestMoveText = &label(hud, "BestMoveText", 3.4f, 5.6f, 1.3f, 0.45f, 0.36f, kGold, "--/?");
@@ -112,9 +113,11 @@ void buildControls(PlayScreen& s, GameObject& ui) {
   auto& row = ui.addChild("Controls");
   row.addComponent<engine::RectTransform>().stretch();
   const char* names[] = {"PauseButton", "HintButton", "UndoButton", "ReplayButton"};
-  const char* texts[] = {"暂停", "提示", "撤销", "重玩"};
-  for (int i = 0; i < 4; ++i)
-    s.controls.push_back(&button(row, names[i], 0.275f + 1.15f * float(i), -1.5f, 0.95f, 0.7f, texts[i], kButton, true));
+  const char* tags[] = {"txtPause", "txtHint", "txtUndo", "txtReplay"};
+  for (int i = 0; i < 4; ++i) {
+    s.controls.push_back(&button(row, names[i], 0.275f + 1.15f * float(i), -1.5f, 0.95f, 0.7f, "", kButton, true));
+    engine::localizeButton(tags[i], *s.controls.back());
+  }
   PlayScreen* sp = &s;
   onTap(*s.controls[0], [sp] {
     // A drag that this tap ends may win the level: then the result popup is up instead.
@@ -186,7 +189,7 @@ void buildWinPopup(PlayScreen& s, GameObject& layer, GameManager& gm) {
   win.id = PopupWin::kId;
   WinPopupLayout layout;
   layout.panel = p;
-  layout.title = &label(*p, "Title", 0, 2.0f, 3.6f, WinPopupLayout::kTitle, 0.55f, kGold, "过关！", false).gameObject();
+  layout.title = &engine::localize("txtWinTitle", label(*p, "Title", 0, 2.0f, 3.6f, WinPopupLayout::kTitle, 0.55f, kGold, "", false)).gameObject();
   auto& starRow = node(*p, "Stars", 0, 1.15f, WinPopupLayout::kInnerWidth, 1.2f, false);
   layout.stars = &starRow;
   static const engine::PicturePtr slotPicture = starPicture(false);
@@ -212,9 +215,12 @@ void buildWinPopup(PlayScreen& s, GameObject& layer, GameManager& gm) {
   layout.apply(3);
   win.buttonsGroup = &group.addComponent<engine::CanvasGroup>();
   // Three controls side by side inside the gilt line (the inner width, 3.4 cells).
-  s.levelListButton = &button(group, "LevelListButton", -1.16f, 0, 1.06f, 0.7f, "选关", kButton, false);
-  s.backButton = &button(group, "BackButton", 0, 0, 1.06f, 0.7f, "重玩", kButton, false);
-  s.nextButton = &button(group, "NextButton", 1.16f, 0, 1.06f, 0.7f, "下一关", kNextButton, false);
+  s.levelListButton = &button(group, "LevelListButton", -1.16f, 0, 1.06f, 0.7f, "", kButton, false);
+  s.backButton = &button(group, "BackButton", 0, 0, 1.06f, 0.7f, "", kButton, false);
+  s.nextButton = &button(group, "NextButton", 1.16f, 0, 1.06f, 0.7f, "", kNextButton, false);
+  engine::localizeButton("txtLevelList", *s.levelListButton);
+  engine::localizeButton("txtReplay", *s.backButton);
+  engine::localizeButton("txtNextLevel", *s.nextButton);
   win.nextBtn = s.nextButton;
   GameManager* gmp = &gm;
   win.wonLevelMini = [gmp] { return gmp->winReplayCurrentLevel ? gmp->winReplayCurrentLevel->mini() : 0; };
@@ -236,9 +242,9 @@ void buildAdTipsPopup(PlayScreen& s, GameObject& layer) {
   auto& root = popupRoot(layer, "PopupADTips", 3.8f, 2.6f, p);
   auto& tips = root.addComponent<PopupADTips>();
   tips.id = PopupADTips::kId;
-  label(*p, "Title", 0, 0.85f, 3.4f, 0.5f, 0.4f, kGold, "精彩广告即将开始", false);
+  engine::localize("txtAdComing", label(*p, "Title", 0, 0.85f, 3.4f, 0.5f, 0.4f, kGold, "", false));
   tips.processTxt = &label(*p, "ProcessText", 0, 0.05f, 3.4f, 0.7f, 0.6f, kGold, "0/3", false);
-  tips.thanksTxt = &label(*p, "ThanksText", 0, -0.75f, 3.4f, 0.6f, 0.24f, kPaper, "感谢支持！每看满 3 次赠送 1 次提示", false);
+  tips.thanksTxt = &engine::localize("txtAdThanks", label(*p, "ThanksText", 0, -0.75f, 3.4f, 0.6f, 0.24f, kPaper, "", false));
   s.popupAdTips = &tips;
 }
 
@@ -247,9 +253,11 @@ void buildPausePopup(PlayScreen& s, GameObject& layer) {
   auto& root = popupRoot(layer, "PopupPause", 3.4f, 2.4f, p);
   auto& pause = root.addComponent<PopupPause>();
   pause.id = PopupPause::kId;
-  label(*p, "Title", 0, 0.6f, 3.0f, 0.6f, 0.5f, kGold, "暂停", false);
-  s.pauseLevelListButton = &button(*p, "LevelListButton", -0.8f, -0.45f, 1.4f, 0.7f, "选关", kButton, false);
-  s.resumeButton = &button(*p, "ResumeButton", 0.8f, -0.45f, 1.4f, 0.7f, "继续", kNextButton, false);
+  engine::localize("txtPause", label(*p, "Title", 0, 0.6f, 3.0f, 0.6f, 0.5f, kGold, "", false));
+  s.pauseLevelListButton = &button(*p, "LevelListButton", -0.8f, -0.45f, 1.4f, 0.7f, "", kButton, false);
+  s.resumeButton = &button(*p, "ResumeButton", 0.8f, -0.45f, 1.4f, 0.7f, "", kNextButton, false);
+  engine::localizeButton("txtLevelList", *s.pauseLevelListButton);
+  engine::localizeButton("txtResume", *s.resumeButton);
   PlayScreen* sp = &s;
   onTap(*s.resumeButton, [sp] { sp->popups->Hide(PopupPause::kId); });
   s.popupPause = &pause;

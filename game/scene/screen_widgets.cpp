@@ -11,8 +11,7 @@ using engine::Color;
 using engine::GameObject;
 
 engine::Vec2 canvasPointOfField(float x, float y) {
-  return {540.0f + (x - PlayScreen::kCameraX) * PlayScreen::kPixelsPerCell,
-          960.0f + (y - PlayScreen::kCameraY) * PlayScreen::kPixelsPerCell};
+  return {(x - PlayScreen::kCameraX) * PlayScreen::kPixelsPerCell, (y - PlayScreen::kCameraY) * PlayScreen::kPixelsPerCell};
 }
 
 // Built on the panels' building blocks, placed by field cells.
@@ -21,7 +20,9 @@ engine::Vec2 sizeOf(float w, float h) { return {w * PlayScreen::kPixelsPerCell, 
 engine::Vec2 placeOf(float x, float y, bool onField) {
   return onField ? canvasPointOfField(x, y) : engine::Vec2{x * PlayScreen::kPixelsPerCell, y * PlayScreen::kPixelsPerCell};
 }
-engine::Vec2 anchorOf(bool onField) { return onField ? engine::Vec2{0, 0} : engine::Vec2{0.5f, 0.5f}; }
+// The field's camera looks at the canvas's centre whatever the screen's shape, so elements over
+// the field are placed from the centre too.
+engine::Vec2 anchorOf(bool) { return engine::Vec2{0.5f, 0.5f}; }
 }  // namespace
 
 GameObject& node(GameObject& parent, const std::string& name, float x, float y, float w, float h, bool onField) {

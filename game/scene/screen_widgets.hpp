@@ -29,7 +29,7 @@ inline constexpr engine::Color kPanelFace = panel_widgets::kPanelWood;
 inline constexpr engine::Color kButtonFace = panel_widgets::kButtonWood;
 inline constexpr engine::Color kGreenFace = panel_widgets::kGreen;
 
-// The canvas point over field point (x, y).
+// The canvas point over field point (x, y), from the canvas's centre.
 engine::Vec2 canvasPointOfField(float x, float y);
 
 // An element centred on (x, y), w × h cells.

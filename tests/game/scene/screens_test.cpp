@@ -535,7 +535,7 @@ TEST(MainScreen, ContinueOnlyWithASavedGameAndItResumesIt) {
     ScreensFixture fx(threePacks());
     EXPECT_FALSE(fx.s->continueButton->gameObject().activeSelf());
     EXPECT_FALSE(fx.s->leaderboardButton->gameObject().activeSelf());
-    EXPECT_FALSE(fx.s->settingsButton->gameObject().activeSelf());
+    EXPECT_TRUE(fx.s->settingsButton->gameObject().activeSelf());
     EXPECT_TRUE(fx.s->introButton->gameObject().activeSelf());
     fx.tap(fx.s->introButton);
     EXPECT_TRUE(fx.game->ui->introduce->IsShowing());

@@ -150,7 +150,7 @@ TEST(UIControllerBackKey, TableActsOnTheTopName) {
   // Names that do nothing (without a screen's own action), and a panel the scene does not hold
   // (logged).
   fx.c->SetBackKeyAction("GamePlay", nullptr);
-  for (const char* name : {"GamePlay", "SomeScreen", "Settings"}) {
+  for (const char* name : {"GamePlay", "SomeScreen", "RescueGame"}) {
     fx.c->Push(name);
     fx.clock->advance(0.3);
     fx.back();
@@ -158,7 +158,7 @@ TEST(UIControllerBackKey, TableActsOnTheTopName) {
     EXPECT_FALSE(fx.ui->message->IsShowing()) << name;
     fx.c->Pop(name);
   }
-  EXPECT_TRUE(log.containsError("no settingScreen"));
+  EXPECT_TRUE(log.containsError("no rescueGameScreen"));
 
   // A screen's own way back comes first.
   int back = 0;

@@ -1,0 +1,110 @@
+#include "game/ui/text_capture_camera_scaler.hpp"
+
+#include <cmath>
+
+#include "engine/core/game_object.hpp"
+#include "engine/core/log.hpp"
+#include "engine/core/scene.hpp"
+#include "engine/render/render_system.hpp"
+
+namespace klotski {
+
+engine::RectI TextCaptureCameraScaler::captureRect(float devW, float devH, float capW, float capH, int width,
+                                                   int height) {
+  const float r = devW / devH, s = float(width) / float(std::max(1, height));
+  float scale = 1, x = 0, y = 0;
+  if (r < s) {
+    scale = float(height) / devH;
+    x = (float(width) - scale * devW) / 2;
+  } else if (r > s) {
+    scale = float(width) / devW;
+    y = (float(height) - scale * devH) / 2;
+  } else {
+    return engine::RectI{0, 0, int(capW), int(capH)};
+  }
+  // Whole pixels of the screen.
+  return engine::RectI{int(std::lround(x)), int(std::lround(y)), int(scale * capW), int(scale * capH)};
+}
+
+engine::Renderer* TextCaptureCameraScaler::renderer() const {
+  engine::RenderSystem* rs = scene().system<engine::RenderSystem>();
+  return rs ? &rs->renderer() : nullptr;
+}
+
+void TextCaptureCameraScaler::awake() {
+  if (Instance) return;
+  Instance = this;
+  setUp();
+}
+
+void TextCaptureCameraScaler::onDestroy() {
+  if (Instance == this) Instance = nullptr;
+}
+
+void TextCaptureCameraScaler::setUp() {
+  if (setUp_) return;
+  setUp_ = true;
+  engine::Renderer* r = renderer();
+  const int width = r ? r->width() : engine::Renderer::kCanvasWidth;
+  const int height = r ? r->height() : engine::Renderer::kCanvasHeight;
+  const float ratio = float(width) / float(height);
+  if (devWidth <= devHeight * ratio) {
+    matchWidthOrHeight = 1;
+    orthographicSize = devHeight / 2;
+  } else {
+    matchWidthOrHeight = 0;
+    orthographicSize = std::ceil(devWidth / (2 * ratio));
+  }
+  if (captureCanvas) {
+    captureCanvas->referenceWidth = devWidth;
+    captureCanvas->referenceHeight = devHeight;
+    captureCanvas->matchWidthOrHeight = matchWidthOrHeight;
+  }
+  if (r) rt = r->createTarget(width, height);
+  chooseCode();
+}
+
+void TextCaptureCameraScaler::chooseCode() {
+  const bool chinese = isSimpleChinese && isSimpleChinese();
+  if (androidQRCodeObject) androidQRCodeObject->setActive(chinese);
+  if (googlePlayQRCodeObject) googlePlayQRCodeObject->setActive(!chinese);
+}
+
+void TextCaptureCameraScaler::capture(std::function<void(const engine::Image&)> done) {
+  setUp();
+  startRoutine(captureRoutine(std::move(done)));
+}
+
+engine::Routine TextCaptureCameraScaler::captureRoutine(std::function<void(const engine::Image&)> done) {
+  chooseCode();
+  engine::GameObject* shown = captureCanvas ? &captureCanvas->gameObject() : nullptr;
+  engine::Renderer* r = renderer();
+  if (!captured_ && r && rt && captureCanvas) {
+    // Drawn and read back at once, so the strip never shows on screen.
+    if (shown) shown->setActive(true);
+    engine::RenderTarget* previous = r->currentTarget();
+    r->setTarget(rt.get());
+    r->clearTarget(engine::Color{255, 255, 255, 255});
+    captureCanvas->setScreenSize(rt->width(), rt->height());
+    captureCanvas->draw(*r);
+    engine::RectI rect = captureRect(devWidth, devHeight, captureWidth, captureHeight, rt->width(), rt->height());
+    rect.y = rt->height() - rect.y - rect.h;  // the read-back counts rows from the top
+    image_ = r->readPixels(rect);
+    for (size_t i = 3; i < image_.rgba.size(); i += 4) image_.rgba[i] = 255;  // RGB: no transparency
+    r->setTarget(previous);
+    if (shown) shown->setActive(false);
+    captured_ = !image_.empty();
+    ++renders_;
+    if (!captured_) engine::log::error("share picture: the capture could not be read back");
+  }
+  co_await endOfFrame();
+  if (done) done(image_);
+  if (shown) shown->setActive(false);
+}
+
+void TextCaptureCameraScaler::disable() {
+  if (captureCanvas) captureCanvas->gameObject().setActive(false);
+  gameObject().setActive(false);
+}
+
+}  // namespace klotski
