@@ -8,8 +8,8 @@ namespace klotski {
 
 const char* AppOptions::usage() {
   return "usage: klotski [--headless] [--frames N] [--screenshot PATH] [--script FILE]\n"
-         "               [--data-dir DIR] [--language TAG] [--pack ID] [--level N] [--test-mode]\n"
-         "               [--test-scene] [--gallery] [--panel NAME|list]\n"
+         "               [--data-dir DIR] [--language zh|en] [--size WxH] [--pack ID] [--level N]\n"
+         "               [--test-mode] [--test-scene] [--gallery] [--panel NAME|list]\n"
          "               [--no-ads]\n";
 }
 
@@ -62,6 +62,27 @@ std::optional<AppOptions> AppOptions::parse(const std::vector<std::string>& args
       if (!value(o.panel)) return std::nullopt;
     } else if (a == "--language") {
       if (!value(o.language)) return std::nullopt;
+      if (o.language.empty()) {
+        error = "--language needs zh or en";
+        return std::nullopt;
+      }
+    } else if (a == "--size") {
+      std::string v;
+      if (!value(v)) return std::nullopt;
+      const size_t x = v.find_first_of("xX");
+      int w = 0, h = 0;
+      bool ok = x != std::string::npos;
+      if (ok) {
+        auto [e1, c1] = std::from_chars(v.data(), v.data() + x, w);
+        auto [e2, c2] = std::from_chars(v.data() + x + 1, v.data() + v.size(), h);
+        ok = c1 == std::errc() && e1 == v.data() + x && c2 == std::errc() && e2 == v.data() + v.size();
+      }
+      if (!ok || w < 120 || h < 120 || w > 8192 || h > 8192) {
+        error = "--size needs a width and a height in pixels from 120 to 8192, as 540x960, not '" + printable(v) + "'";
+        return std::nullopt;
+      }
+      o.width = w;
+      o.height = h;
     } else if (a == "--pack") {
       if (!value(o.pack)) return std::nullopt;
       o.openLevel = true;

@@ -12,7 +12,9 @@ struct AppOptions {
   std::string screenshot;      // --screenshot PATH: the last frame as PNG (also when quit ends the run)
   std::string script;          // --script FILE: timed pointer and key events
   std::string dataDir;         // --data-dir DIR: user data (settings, logs)
-  std::string language;        // --language TAG: instead of the system's (e.g. zh-CN)
+  std::string language;        // --language zh|en (or a tag such as zh-CN): the texts' language
+  int width = 0;               // --size WxH: the window (or the headless picture) in pixels
+  int height = 0;
   // --pack ID, --level N: open that level at once (as a tap on its card) instead of the main
   // screen; either alone means CLASSIC or level 1.
   std::string pack = "CLASSIC";

@@ -43,11 +43,26 @@ GameApp::GameApp(AppOptions options) : options_(std::move(options)) {
     }
   }
   if (headless_) {
-    renderer_ = std::make_unique<engine::HeadlessRenderer>();
+    // --size gives the headless picture a window's shape; the canvas fits it as a window's does.
+    engine::HeadlessRenderer::Options o;
+    o.outputWidth = options_.width;
+    o.outputHeight = options_.height;
+    renderer_ = std::make_unique<engine::HeadlessRenderer>(o);
   } else {
-    renderer_ = std::make_unique<engine::WindowRenderer>(engine::WindowRenderer::Options{});
+    engine::WindowRenderer::Options o;
+    o.windowWidth = options_.width;
+    o.windowHeight = options_.height;
+    renderer_ = std::make_unique<engine::WindowRenderer>(o);
   }
   if (!renderer_->ok()) return;
+  renderer_->fitCanvasToOutput(engine::CanvasFit{});
+  if (script_) {
+    engine::SdlRenderer* r = renderer_.get();
+    script_->resize = [r](int w, int h) {
+      if (auto* headless = dynamic_cast<engine::HeadlessRenderer*>(r)) headless->resizeOutput(w, h);
+      else if (auto* window = dynamic_cast<engine::WindowRenderer*>(r)) SDL_SetWindowSize(window->window(), w, h);
+    };
+  }
 
   scene_ = std::make_unique<engine::Scene>();
   auto& device = scene_->addSystem<engine::Device>(

@@ -129,6 +129,20 @@ std::optional<InputScript> InputScript::parse(std::string_view text, std::string
       e.text = std::string(rest);
       at = w.size();
       s.events_.push_back(e);
+    } else if (kind == "resize") {
+      int wh[2] = {0, 0};
+      for (int k = 0; k < 2; ++k) {
+        if (w.size() < size_t(3 + k)) return fail("expected a width and a height in pixels");
+        std::string_view v = w[size_t(2 + k)];
+        auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), wh[k]);
+        if (ec != std::errc() || end != v.data() + v.size() || wh[k] < 120 || wh[k] > 8192)
+          return fail("a size is a whole number of pixels from 120 to 8192, not '" + std::string(v) + "'");
+      }
+      e.kind = ScriptEvent::Kind::Resize;
+      e.width = wh[0];
+      e.height = wh[1];
+      at = 4;
+      s.events_.push_back(e);
     } else if (kind == "background" || kind == "foreground" || kind == "quit") {
       e.kind = kind == "background" ? ScriptEvent::Kind::Background
                : kind == "foreground" ? ScriptEvent::Kind::Foreground
@@ -184,6 +198,9 @@ void InputScript::play(double t, engine::InputRouter& input, engine::Device* dev
         break;
       case ScriptEvent::Kind::Quit:
         if (device) device->requestQuit();
+        break;
+      case ScriptEvent::Kind::Resize:
+        if (resize) resize(e.width, e.height);
         break;
     }
   }

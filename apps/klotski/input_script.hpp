@@ -9,9 +9,11 @@
 //   1.50 key back                back, left, right, up, down, enter
 //   1.60 text 张三                types the rest of the line into the focused text field
 //   2.00 background | foreground | quit
+//   2.50 resize 1600 900         the window (or the headless picture) takes this size in pixels
 //
 // Times are seconds since the start, events at equal times keep their order. A drag goes down
 // at its start point, moves every 1/60 s and leaves the pointer down (an "up" line ends it).
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -31,13 +33,14 @@ struct ScriptPoint {
 };
 
 struct ScriptEvent {
-  enum class Kind { Down, Move, Up, Key, Text, Background, Foreground, Quit };
+  enum class Kind { Down, Move, Up, Key, Text, Background, Foreground, Quit, Resize };
   double time = 0;
   Kind kind = Kind::Move;
   int pointer = 0;
   ScriptPoint point;
   engine::Key key = engine::Key::Back;
   std::string text;  // Text: what is typed
+  int width = 0, height = 0;  // Resize
 };
 
 class InputScript {
@@ -51,6 +54,8 @@ class InputScript {
   void play(double t, engine::InputRouter& input, engine::Device* device);
   bool finished() const { return next_ >= events_.size(); }
   const std::vector<ScriptEvent>& events() const { return events_; }
+  // What a resize event does (the program sets it: the window or the headless picture).
+  std::function<void(int width, int height)> resize;
 
  private:
   std::vector<ScriptEvent> events_;

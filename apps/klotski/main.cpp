@@ -76,6 +76,7 @@ int main(int argc, char** argv) {
   sceneOptions.assetsDir = ctx.device.packagedDataDir();
   sceneOptions.testMode = options->testMode;
   sceneOptions.ads.enabled = !options->noAds;
+  sceneOptions.language = options->language;
   game = klotski::buildGameScene(ctx.scene, ctx.settings, sceneOptions);
   if (options->openLevel) {
     if (std::string problem = klotski::levelChoiceProblem(*game->gameManager, *pack, options->level); !problem.empty()) {

@@ -6,6 +6,7 @@
 
 #include "engine/core/log.hpp"
 #include "engine/kit/localization.hpp"
+#include "engine/kit/localized_text.hpp"
 #include "engine/render/painter.hpp"
 #include "engine/widgets/canvas.hpp"
 #include "engine/widgets/ui_image.hpp"
@@ -71,23 +72,26 @@ void buildRealName(CompliancePanels& c, GameScene& game, GameObject& layer, engi
   GameObject& root = panel_widgets::dialog(layer, "RealNameVerify", {960, 1280}, p, 200);
   auto& panel = root.addComponent<UiPanel>();
   panel.screenName = CompliancePanels::kRealNameVerify;
-  panel_widgets::text(*p, "Title", {800, 100}, {0, 545}, 66, palette::kGold, loc.Get("txtRealNameTitle"));
-  auto& intro = panel_widgets::text(*p, "Intro", {840, 150}, {0, 410}, 40, palette::kPaper, loc.Get("txtRealNameIntro"), true);
+  engine::localize("txtRealNameTitle", panel_widgets::text(*p, "Title", {800, 100}, {0, 545}, 66, palette::kGold, ""));
+  auto& intro = engine::localize("txtRealNameIntro", panel_widgets::text(*p, "Intro", {840, 150}, {0, 410}, 40, palette::kPaper, "", true));
   intro.vAlign = engine::TextVAlign::Top;
 
-  panel_widgets::text(*p, "NameLabel", {200, 110}, {-295, 240}, 46, palette::kPaper, loc.Get("txtRealNameName"), false,
-              engine::TextAlign::Left);
+  engine::localize("txtRealNameName", panel_widgets::text(*p, "NameLabel", {200, 110}, {-295, 240}, 46, palette::kPaper, "", false,
+              engine::TextAlign::Left));
   c.nameInput = &panel_widgets::textField(*p, "NameInput", {580, 110}, {130, 240}, loc.Get("txtRealNameNameHint"));
   c.nameInput->characterLimit = 20;
-  panel_widgets::text(*p, "CodeLabel", {200, 110}, {-295, 100}, 46, palette::kPaper, loc.Get("txtRealNameNumber"), false,
-              engine::TextAlign::Left);
+  engine::localize("txtRealNameNameHint", *c.nameInput->placeholder);
+  engine::localize("txtRealNameNumber", panel_widgets::text(*p, "CodeLabel", {200, 110}, {-295, 100}, 46, palette::kPaper, "", false,
+              engine::TextAlign::Left));
   c.codeInput = &panel_widgets::textField(*p, "CodeInput", {580, 110}, {130, 100}, loc.Get("txtRealNameNumberHint"));
   c.codeInput->characterLimit = 18;
+  engine::localize("txtRealNameNumberHint", *c.codeInput->placeholder);
 
   c.resultTips = &panel_widgets::text(*p, "ResultTips", {840, 230}, {0, -90}, 42, palette::kGold, "", true);
 
   panel_widgets::ButtonParts confirm =
-      panel_widgets::woodButton(*p, "ConfirmButton", {440, 130}, {0, -310}, loc.Get("txtRealNameConfirm"), panel_widgets::kGreen, 54);
+      panel_widgets::woodButton(*p, "ConfirmButton", {440, 130}, {0, -310}, "", panel_widgets::kGreen, 54);
+  engine::localizeButton("txtRealNameConfirm", *confirm.button);
   c.confirm = confirm.button;
   GameObject& widget = panel_widgets::box(*p, "CountDown", {600, 130}, {0, -310});
   widget.addComponent<engine::UiImage>(panel_widgets::kWhite, countDownPlatePicture());
@@ -100,7 +104,8 @@ void buildRealName(CompliancePanels& c, GameScene& game, GameObject& layer, engi
   c.countDown = &countDown;
 
   panel_widgets::ButtonParts exit =
-      panel_widgets::woodButton(*p, "ExitButton", {440, 120}, {0, -490}, loc.Get("txtRealNameExit"), panel_widgets::kButtonWood);
+      panel_widgets::woodButton(*p, "ExitButton", {440, 120}, {0, -490}, "", panel_widgets::kButtonWood);
+  engine::localizeButton("txtRealNameExit", *exit.button);
   c.exit = exit.button;
 
   // Added while hidden: the script binds its controls when it first wakes, once they are set.
@@ -118,7 +123,7 @@ void buildRealName(CompliancePanels& c, GameScene& game, GameObject& layer, engi
   c.realName = &panel;
 }
 
-void buildAgeTips(CompliancePanels& c, GameScene& game, GameObject& layer, engine::Localization& loc) {
+void buildAgeTips(CompliancePanels& c, GameScene& game, GameObject& layer, engine::Localization&) {
   GameObject* p = nullptr;
   GameObject& root = panel_widgets::dialog(layer, "AgeTipsPanel", {960, 1500}, p);
   auto& panel = root.addComponent<UiPanel>();
@@ -126,16 +131,17 @@ void buildAgeTips(CompliancePanels& c, GameScene& game, GameObject& layer, engin
   auto& script = root.addComponent<AgeTipPanelScript>();
   GameObject& badge = panel_widgets::box(*p, "Badge", {150, 150}, {-330, 620});
   badge.addComponent<engine::UiImage>(panel_widgets::kWhite, ageBadgePicture());
-  auto& badgeText = panel_widgets::fill(badge, "Text").addComponent<engine::UiText>(loc.Get("txtAgeTipBadge"), 70, panel_widgets::kWhite);
+  auto& badgeText = engine::localize("txtAgeTipBadge", panel_widgets::fill(badge, "Text").addComponent<engine::UiText>("", 70, panel_widgets::kWhite));
   badgeText.outline = 1;
   badgeText.outlineColor = Color::rgb(0x1f5a38);
-  panel_widgets::text(*p, "Title", {560, 110}, {40, 620}, 66, palette::kGold, loc.Get("txtAgeTipTitle"));
+  engine::localize("txtAgeTipTitle", panel_widgets::text(*p, "Title", {560, 110}, {40, 620}, 66, palette::kGold, ""));
   panel_widgets::ScrollingText body = panel_widgets::scrollingText(*p, "Text", {860, 1030}, {0, -20},
                                                    complianceText(game.options.assetsDir, "age_tip.txt"), 40,
                                                    palette::kPaper);
   c.ageTipsText = body.scroll;
   panel_widgets::ButtonParts close =
-      panel_widgets::woodButton(*p, "CloseButton", {380, 120}, {0, -640}, loc.Get("txtGotIt"), panel_widgets::kGreen);
+      panel_widgets::woodButton(*p, "CloseButton", {380, 120}, {0, -640}, "", panel_widgets::kGreen);
+  engine::localizeButton("txtGotIt", *close.button);
   close.button->onClick.add([&script, &scene = *game.scene] {
     if (admitButtonTap(scene, nullptr)) script.onClose();
   });
@@ -146,13 +152,14 @@ void buildAgeTips(CompliancePanels& c, GameScene& game, GameObject& layer, engin
 
 // A text view over the privacy panel: a title, the scrolling text and a way back.
 GameObject& textView(GameObject& parent, const char* name, const std::string& title, const std::string& body,
-                     engine::Localization& loc, engine::Button*& close, engine::ScrollRect*& scroll) {
+                     engine::Localization&, engine::Button*& close, engine::ScrollRect*& scroll) {
   GameObject* p = nullptr;
   GameObject& view = panel_widgets::dialog(parent, name, {1000, 1760}, p, 120);
   panel_widgets::text(*p, "Title", {880, 110}, {0, 770}, 62, palette::kGold, title);
   scroll = panel_widgets::scrollingText(*p, "Text", {900, 1400}, {0, 20}, body, 38, palette::kPaper).scroll;
-  panel_widgets::ButtonParts back = panel_widgets::woodButton(*p, "CloseButton", {360, 120}, {0, -775}, loc.Get("txtBack"),
+  panel_widgets::ButtonParts back = panel_widgets::woodButton(*p, "CloseButton", {360, 120}, {0, -775}, "",
                                               panel_widgets::kButtonWood);
+  engine::localizeButton("txtBack", *back.button);
   // The close button's containing object is the view itself.
   back.button->gameObject().setParent(&view);
   back.button->gameObject().getComponent<engine::RectTransform>()->setAnchoredPosition({0, -775});
@@ -167,19 +174,23 @@ void buildPrivacy(CompliancePanels& c, GameScene& game, GameObject& layer, engin
   GameObject& root = panel_widgets::dialog(layer, "PrivacyPanel", {960, 960}, p);
   auto& panel = root.addComponent<UiPanel>();
   panel.screenName = CompliancePanels::kPrivacy;
-  panel_widgets::text(*p, "Title", {860, 110}, {0, 380}, 62, palette::kGold, loc.Get("txtPrivacyTitle"));
-  auto& intro = panel_widgets::text(*p, "Intro", {840, 250}, {0, 180}, 42, palette::kPaper, loc.Get("txtPrivacyIntro"), true,
-                            engine::TextAlign::Left);
+  engine::localize("txtPrivacyTitle", panel_widgets::text(*p, "Title", {860, 110}, {0, 380}, 62, palette::kGold, ""));
+  auto& intro = engine::localize("txtPrivacyIntro", panel_widgets::text(*p, "Intro", {840, 250}, {0, 180}, 42, palette::kPaper, "", true,
+                            engine::TextAlign::Left));
   intro.vAlign = engine::TextVAlign::Top;
 
   panel_widgets::ButtonParts agreement = panel_widgets::woodButton(*p, "ServiceAgreementButton", {390, 110}, {-215, -65},
-                                                   loc.Get("txtServiceAgreement"), panel_widgets::kPanelWood.scaled(1.35f), 44);
+                                                   "", panel_widgets::kPanelWood.scaled(1.35f), 44);
+  engine::localizeButton("txtServiceAgreement", *agreement.button);
   panel_widgets::ButtonParts policy = panel_widgets::woodButton(*p, "PrivacyPolicyButton", {390, 110}, {215, -65},
-                                                loc.Get("txtPrivacyPolicy"), panel_widgets::kPanelWood.scaled(1.35f), 44);
+                                                "", panel_widgets::kPanelWood.scaled(1.35f), 44);
+  engine::localizeButton("txtPrivacyPolicy", *policy.button);
   panel_widgets::ButtonParts refuse =
-      panel_widgets::woodButton(*p, "DisagreeButton", {390, 130}, {-215, -300}, loc.Get("txtDisagree"), panel_widgets::kButtonWood, 46);
+      panel_widgets::woodButton(*p, "DisagreeButton", {390, 130}, {-215, -300}, "", panel_widgets::kButtonWood, 46);
+  engine::localizeButton("txtDisagree", *refuse.button);
   panel_widgets::ButtonParts agree =
-      panel_widgets::woodButton(*p, "AgreeButton", {390, 130}, {215, -300}, loc.Get("txtAgree"), panel_widgets::kGreen, 54);
+      panel_widgets::woodButton(*p, "AgreeButton", {390, 130}, {215, -300}, "", panel_widgets::kGreen, 54);
+  engine::localizeButton("txtAgree", *agree.button);
   agree.button->gameObject().addComponent<AgreeBtnScript>();
   refuse.button->gameObject().addComponent<NotAgreeBtnScript>();
 
@@ -200,11 +211,11 @@ void buildPrivacy(CompliancePanels& c, GameScene& game, GameObject& layer, engin
 }
 
 // The age badge and the privacy link in the top left corner of the screen they are put on.
-void buildEntries(CompliancePanels& c, GameObject& screen, engine::Localization& loc) {
+void buildEntries(CompliancePanels& c, GameObject& screen, engine::Localization&) {
   GameObject& entries = panel_widgets::fill(screen, "ComplianceEntries");
   GameObject& age = panel_widgets::box(entries, "AgeTipButton", {104, 104}, {64, -64}, {0, 1}, {0, 1});
   age.addComponent<engine::UiImage>(panel_widgets::kWhite, ageBadgePicture());
-  auto& ageText = panel_widgets::fill(age, "Text").addComponent<engine::UiText>(loc.Get("txtAgeTipBadge"), 50, panel_widgets::kWhite);
+  auto& ageText = engine::localize("txtAgeTipBadge", panel_widgets::fill(age, "Text").addComponent<engine::UiText>("", 50, panel_widgets::kWhite));
   ageText.outline = 1;
   ageText.outlineColor = Color::rgb(0x1f5a38);
   c.ageTipButton = &age.addComponent<engine::Button>();
@@ -212,7 +223,7 @@ void buildEntries(CompliancePanels& c, GameObject& screen, engine::Localization&
 
   GameObject& privacy = panel_widgets::box(entries, "PrivacyButton", {150, 104}, {182, -64}, {0, 1}, {0, 1});
   privacy.addComponent<engine::UiImage>(Color{0, 0, 0, 0});
-  auto& link = panel_widgets::fill(privacy, "Text").addComponent<engine::UiText>(loc.Get("txtPrivacyEntry"), 34, palette::kPaper);
+  auto& link = engine::localize("txtPrivacyEntry", panel_widgets::fill(privacy, "Text").addComponent<engine::UiText>("", 34, palette::kPaper));
   link.align = engine::TextAlign::Left;
   c.privacyButton = &privacy.addComponent<engine::Button>();
   privacy.addComponent<ServiceAndPrivacyShowBtnScript>();

@@ -117,7 +117,7 @@ MainScreen& buildMainScreen(GameObject& root, GameManager& gm, GameScreens& s) {
   const char* labels[] = {"txtLeaderboard", "txtSettings", "txtIntroduce"};
   engine::Button** slots[] = {&s.leaderboardButton, &s.settingsButton, &s.introButton};
   for (int i = 0; i < 3; ++i) {
-    *slots[i] = &parts::woodButton(o, names[i], {0.5f, 0}, {0.5f, 0}, {260, 120}, {0, 150}, "",
+    *slots[i] = &parts::woodButton(o, names[i], {0.5f, 0}, {0.5f, 0}, {280, 120}, {0, 150}, "",
                                    screens_art::kWoodButton, 46);
     engine::localizeButton(labels[i], **slots[i]);
     (*slots[i])->gameObject().setActive(false);

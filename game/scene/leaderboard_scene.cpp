@@ -5,6 +5,7 @@
 #include "engine/core/scene.hpp"
 #include "engine/device/device.hpp"
 #include "engine/kit/localization.hpp"
+#include "engine/kit/localized_text.hpp"
 #include "engine/widgets/rect_transform.hpp"
 #include "game/gameplay/playing_manager.hpp"
 #include "game/online/leader_board_data_source_mgr.hpp"
@@ -46,22 +47,22 @@ void describeDevice(LeaderboardHost& host) {
 }
 
 void buildLoginPanel(LeaderboardScene& lb, engine::Scene& scene, UIController& controller) {
-  engine::Localization& loc = engine::Localization::of(scene);
   GameObject* layer = scene.findPath("UICanvas/Panels");
   if (!layer) return;
   GameObject* p = nullptr;
   GameObject& root = dialog(*layer, "LeaderBoardLogin", {900, 760}, p);
   auto& panel = root.addComponent<LeaderboardLoginPanel>();
   auto& login = root.addComponent<PlayFabLogin>();
-  text(*p, "Title", {800, 100}, {0, 290}, 64, palette::kGold, loc.Get("txtLeaderboardTitle"));
+  engine::localize("txtLeaderboardTitle", text(*p, "Title", {800, 100}, {0, 290}, 64, palette::kGold, ""));
 
   GameObject& loginPart = fill(*p, "LoginPanel");
-  text(loginPart, "Text", {760, 300}, {0, 60}, 46, palette::kPaper, loc.Get("txtLeaderboardLogin"), true);
-  ButtonParts ok = woodButton(loginPart, "OkButton", {340, 124}, {0, -230}, loc.Get("txtLeaderboardLoginButton"), kGreen);
+  engine::localize("txtLeaderboardLogin", text(loginPart, "Text", {760, 300}, {0, 60}, 46, palette::kPaper, "", true));
+  ButtonParts ok = woodButton(loginPart, "OkButton", {340, 124}, {0, -230}, "", kGreen);
+  engine::localizeButton("txtLeaderboardLoginButton", *ok.button);
   // The name entry and its confirmation come with the display-name panels; until then their
   // parts say only that the account has no name yet.
   GameObject& namePart = fill(*p, "InputDisplayNamePanel");
-  text(namePart, "Text", {760, 300}, {0, 40}, 46, palette::kPaper, loc.Get("txtLeaderboardNamePending"), true);
+  engine::localize("txtLeaderboardNamePending", text(namePart, "Text", {760, 300}, {0, 40}, 46, palette::kPaper, "", true));
   GameObject& confirmPart = fill(*p, "ConfirmDisplayNamePanel");
 
   GameObject& closeObject = box(*p, "CloseButton", {96, 96}, {-28, -28}, {1, 1}, {1, 1});

@@ -7,6 +7,7 @@
 #include "engine/core/game_object.hpp"
 #include "engine/kit/app_settings.hpp"
 #include "engine/kit/localization.hpp"
+#include "engine/kit/localized_text.hpp"
 #include "engine/widgets/graphic.hpp"
 #include "engine/widgets/rect_transform.hpp"
 #include "engine/widgets/ui_image.hpp"
@@ -58,7 +59,7 @@ void buildAlert(UiPanels& ui, GameObject& layer, engine::Localization& loc) {
   auto& alert = root.addComponent<AlertTipsScript>();
   alert.panel = p;
   alert.backdrop = root.findChild("Backdrop");
-  text(*p, "Title", {760, 90}, {0, 220}, 58, palette::kGold, loc.Get("txtAlertTitle"));
+  engine::localize("txtAlertTitle", text(*p, "Title", {760, 90}, {0, 220}, 58, palette::kGold, ""));
   alert.txtTips = &text(*p, "Message", {740, 250}, {0, 40}, 46, palette::kPaper, "", true);
   ButtonParts yes = woodButton(*p, "YesButton", {320, 120}, {0, -195}, loc.Get("txtOK"), kGreen);
   ButtonParts no = woodButton(*p, "NoButton", {320, 120}, {-180, -195}, loc.Get("txtNo"), kButtonWood);
@@ -98,7 +99,7 @@ void buildMessage(UiPanels& ui, GameObject& layer, engine::Localization& loc) {
   root.setActive(false);
 }
 
-void buildLoading(UiPanels& ui, GameObject& layer, engine::Localization& loc) {
+void buildLoading(UiPanels& ui, GameObject& layer, engine::Localization&) {
   GameObject* p = nullptr;
   GameObject& root = dialog(layer, "LoadingTips", {380, 400}, p, 110);
   auto& loading = root.addComponent<LoadingTipsScript>();
@@ -115,7 +116,7 @@ void buildLoading(UiPanels& ui, GameObject& layer, engine::Localization& loc) {
     image(dot, spinnerDotPicture());
     spinner.dots.push_back(&dot);
   }
-  text(*p, "Text", {340, 70}, {0, -135}, 44, palette::kPaper, loc.Get("txtLoading"));
+  engine::localize("txtLoading", text(*p, "Text", {340, 70}, {0, -135}, 44, palette::kPaper, ""));
   ui.loading = &loading;
   ui.spinner = &spinner;
   root.setActive(false);
@@ -136,7 +137,8 @@ void buildToolUse(UiPanels& ui, GameObject& layer, engine::Localization& loc, co
   q.unlockcontent = &text(*p, "UnlockContent", {780, 90}, {0, 60}, 56, palette::kGold, "");
   q.unlockcontent->gameObject().setActive(false);
 
-  ButtonParts video = woodButton(*p, "VideoButton", {600, 140}, {0, -130}, loc.Get("txtWatchVideo"), kGreen, 54);
+  ButtonParts video = woodButton(*p, "VideoButton", {600, 140}, {0, -130}, "", kGreen, 54);
+  engine::localizeButton("txtWatchVideo", *video.button);
   video.button->disabledColor = kWhite;  // half opacity is the disabled look
   GameObject& mark = box(video.button->gameObject(), "VideoMark", {86, 70}, {-190, 0});
   image(mark, videoMarkPicture()).raycastTarget = false;
@@ -167,18 +169,19 @@ void buildToolUse(UiPanels& ui, GameObject& layer, engine::Localization& loc, co
   root.setActive(false);
 }
 
-void buildShop(UiPanels& ui, GameObject& layer, engine::Localization& loc, const UiPanelsOptions& o) {
+void buildShop(UiPanels& ui, GameObject& layer, engine::Localization&, const UiPanelsOptions& o) {
   GameObject* p = nullptr;
   GameObject& root = dialog(layer, "Shop", {780, 660}, p);
   auto& shop = root.addComponent<ShopScreen>();
   shop.panel = p;
   shop.backdrop = root.findChild("Backdrop");
-  text(*p, "Title", {700, 100}, {0, 235}, 62, palette::kGold, loc.Get("txtShopTitle"));
+  engine::localize("txtShopTitle", text(*p, "Title", {700, 100}, {0, 235}, 62, palette::kGold, ""));
   GameObject& icon = box(*p, "GemsIcon", {96, 88}, {-200, 90});
   image(icon, gemPicture());
   shop.balanceText = &text(*p, "Balance", {440, 90}, {90, 90}, 52, palette::kPaper, "", false, engine::TextAlign::Left);
-  text(*p, "Note", {700, 130}, {0, -45}, 42, palette::kPaper.scaled(0.85f), loc.Get("txtShopEmpty"), true);
-  ButtonParts close = woodButton(*p, "CloseButton", {320, 120}, {0, -220}, loc.Get("txtClose"), kButtonWood);
+  engine::localize("txtShopEmpty", text(*p, "Note", {700, 130}, {0, -45}, 42, palette::kPaper.scaled(0.85f), "", true));
+  ButtonParts close = woodButton(*p, "CloseButton", {320, 120}, {0, -220}, "", kButtonWood);
+  engine::localizeButton("txtClose", *close.button);
   shop.closeButton = &close.button->gameObject();
   shop.currency = o.currency;
   onClick(close.button, [&shop] { shop.OnCloseButtonPressed(); });
@@ -193,7 +196,7 @@ void buildIntroduce(UiPanels& ui, GameObject& layer, engine::Localization& loc) 
   auto& intro = root.addComponent<IntroduceGameScreen>();
   intro.panel = p;
   intro.backdrop = root.findChild("Backdrop");
-  text(*p, "Title", {800, 100}, {0, 640}, 64, palette::kGold, loc.Get("txtIntroduceTitle"));
+  engine::localize("txtIntroduceTitle", text(*p, "Title", {800, 100}, {0, 640}, 64, palette::kGold, ""));
 
   // A small board with 曹操 standing on the exit: what winning looks like.
   const float u = 62;  // pixels a cell
@@ -222,10 +225,12 @@ void buildIntroduce(UiPanels& ui, GameObject& layer, engine::Localization& loc) 
   for (int i = 0; i < 4; ++i) {
     auto& t = text(*p, std::string("Step_") + std::to_string(i), {820, stepHeight}, {0, top - stepHeight / 2}, 40,
                    palette::kPaper, loc.Get(steps[i]), true, engine::TextAlign::Left);
+    engine::localize(steps[i], t);
     t.vAlign = engine::TextVAlign::Top;
     top -= stepHeight;
   }
-  ButtonParts close = woodButton(*p, "CloseButton", {360, 120}, {0, -650}, loc.Get("txtGotIt"), kGreen);
+  ButtonParts close = woodButton(*p, "CloseButton", {360, 120}, {0, -650}, "", kGreen);
+  engine::localizeButton("txtGotIt", *close.button);
   intro.closeButton = &close.button->gameObject();
   onClick(close.button, [&intro] { intro.OnCloseButtonPressed(); });
   ui.introduce = &intro;

@@ -60,7 +60,6 @@ void TextCaptureCameraScaler::setUp() {
     captureCanvas->referenceHeight = devHeight;
     captureCanvas->matchWidthOrHeight = matchWidthOrHeight;
   }
-  if (r) rt = r->createTarget(width, height);
   chooseCode();
 }
 
@@ -79,6 +78,9 @@ engine::Routine TextCaptureCameraScaler::captureRoutine(std::function<void(const
   chooseCode();
   engine::GameObject* shown = captureCanvas ? &captureCanvas->gameObject() : nullptr;
   engine::Renderer* r = renderer();
+  // The render target takes the screen's size when the strip is rendered (a window resized since
+  // the set-up is followed), and goes once the image is read.
+  if (!captured_ && r && captureCanvas) rt = r->createTarget(r->width(), r->height());
   if (!captured_ && r && rt && captureCanvas) {
     // Drawn and read back at once, so the strip never shows on screen.
     if (shown) shown->setActive(true);
@@ -93,6 +95,7 @@ engine::Routine TextCaptureCameraScaler::captureRoutine(std::function<void(const
     for (size_t i = 3; i < image_.rgba.size(); i += 4) image_.rgba[i] = 255;  // RGB: no transparency
     r->setTarget(previous);
     if (shown) shown->setActive(false);
+    rt.reset();
     captured_ = !image_.empty();
     ++renders_;
     if (!captured_) engine::log::error("share picture: the capture could not be read back");
