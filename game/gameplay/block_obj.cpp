@@ -210,9 +210,13 @@ void BlockObj::releaseHeld() {
 }
 
 void BlockObj::onDisable() {
-  // Hidden while held (the field closes): it lets go, so the lock does not outlive it.
+  // Hidden while held (the field closes): it lets go, so the lock does not outlive it, and goes
+  // back to the cell it last settled on, which is what a saved game keeps of it.
   if (isDowned) {
     stopBody();
+    gameObject().setLocalPosition(savePosition);
+    isDowned = false;
+    islocking = false;
     releaseHeld();
   }
 }

@@ -10,6 +10,7 @@
 #include "engine/widgets/ui_text.hpp"
 #include "game/levels/progress_data.hpp"
 #include "game/levels/settings_keys.hpp"
+#include "game/scene/game_screens.hpp"
 #include "tests/game/scene/play_fixture.hpp"
 
 namespace klotski {
@@ -74,11 +75,16 @@ TEST(SavedGame, LeftAfterSevenMovesWithABlockHalfDraggedItResumesWithTheCountAnd
   first.down(1.5f, 0.5f);
   first.clock->frames(1);
   first.glide(2.1f, 0.5f);
-  first.field().HideAllBlock();
+  first.input->key(engine::Key::Back);  // the play screen closes under the finger
+  first.clock->frames(2);
+  ASSERT_NE(first.game->screens->currentScreen(), "game");
   auto saved = savedGame(first.store);
   ASSERT_TRUE(saved);
   EXPECT_EQ(saved->movestep, 7);
   EXPECT_EQ(saved->blocksInGameToSave.blocks[3].localPosition, (Point3{1, 0, 0}));
+  // Saved again from the screen it went back to (the app to the background): still the cell.
+  first.scene->applicationPause(true);
+  EXPECT_EQ(savedGame(first.store)->blocksInGameToSave.blocks[3].localPosition, (Point3{1, 0, 0}));
 
   // The next run opens the level again: the blocks slide in to the saved cells, the count is 7,
   // undo is disabled, and the saved game stays until another set-up or a win.
