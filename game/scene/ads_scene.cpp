@@ -19,6 +19,7 @@
 #include "game/ads/csj_example.hpp"
 #include "game/ads/gdpr_request.hpp"
 #include "game/ads/mediation_local_config.hpp"
+#include "game/gameplay/booster_manager.hpp"
 #include "game/gameplay/playing_manager.hpp"
 #include "game/scene/play_screen.hpp"
 #include "game/ui/game_manager.hpp"
@@ -140,6 +141,7 @@ void connectAds(AdsScene& ads, GameManager& gameManager, PlayScreen& play) {
   InterstitialAds& interstitials = ads.adManager->interstitials();
   gameManager.ads = &interstitials;
   if (play.playing) play.playing->ads = &interstitials;
+  if (play.boosters) play.boosters->ads = &interstitials;  // the replay control asks too
   if (ads.bannerInset > 0) fitPlayScreenAbove(play, ads.bannerInset);
 }
 

@@ -129,6 +129,23 @@ TEST(AdsInTheGame, TheToolUseDialogsVideoPaysAndTheVideoCoversTheDialog) {
   EXPECT_EQ(hintsStarted, 1);
 }
 
+TEST(AdsInTheGame, TheReplayControlAsksForAnInterstitialAsALevelStartDoes) {
+  PlayFixture fx({boardLevel(kOpenBoard, 10)}, {}, nullptr, nullptr, [](GameSceneOptions& o) {
+    withAds(o);
+    AdOutcome noFill;
+    noFill.fill = false;
+    o.ads.network->interstitial.script = {noFill};  // the level start's request fails
+  });
+  fx.openAndSettle();
+  fx.clock->advance(2);
+  LocalAdNetwork& net = *fx.game->ads->network;
+  const int before = net.requestCount(AdKind::Interstitial);
+  ASSERT_GE(before, 1);
+  ASSERT_TRUE(tapControl(*fx.screen->controls[PlayingManager::kReplayControl]));
+  fx.clock->advance(0.1);
+  EXPECT_EQ(net.requestCount(AdKind::Interstitial), before + 1);
+}
+
 TEST(AdsInTheGame, ThePlayScreenSitsAboveTheBannerStrip) {
   PlayFixture fx({boardLevel(kOpenBoard, 10)}, {}, nullptr, nullptr, withAds);
   PlayScreen& s = *fx.screen;
