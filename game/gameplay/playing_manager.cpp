@@ -328,7 +328,15 @@ ProgressData PlayingManager::progressDataToSave() const {
     p.movestep = gameFlow->moveCount();
     p.GameId = gameModeValue(gameFlow->catalogue().levelGameMode);
   }
-  if (currentLevel) p.levelState = currentLevel->levelStage - 1;
+  if (currentLevel) {
+    p.levelState = currentLevel->levelStage - 1;
+    // The pack of the level on the field: once the field is closed another pack may be picked,
+    // and a save from there (background, quit) must still name the level whose blocks it holds.
+    p.GameId = gameModeValue(currentLevel->gameMode);
+    if (gameFlow)
+      if (const GameModeInfor* mode = gameFlow->catalogue().findGameMode(currentLevel->gameMode))
+        p.GameMode = mode->nameGameMode;
+  }
   return p;
 }
 

@@ -153,6 +153,27 @@ TEST(SavedGame, WinningAResumedLevelDeletesItAndABackgroundRightAfterSavesNothin
   EXPECT_FALSE(fx.store.hasKey(kSavedGameKey));
 }
 
+TEST(SavedGame, SavedAgainAfterAnotherPackIsPickedItStillNamesTheLevelItHolds) {
+  auto twoPacks = [](GameSceneOptions& o) {
+    o.packs.push_back(testing::packOf(GAME_MODE_ID::LEVEL_1, {boardLevel(kClassicBoard, 81)}));
+  };
+  PlayFixture fx({boardLevel(kOpenBoard, 10)}, {}, nullptr, nullptr, twoPacks);
+  fx.openAndSettle();
+  fx.drag(0.5f, 0.5f, 1.5f, 0.5f);
+  fx.input->key(engine::Key::Back);  // to the level pages, then to the pack list
+  fx.clock->advance(1);
+  // Another pack picked, then the game goes to the background (or closes) from the list.
+  LevelCatalogue::GAME_MODE = "GameMode_LEVEL_1";
+  fx.gm->SelectedGameMode(GAME_MODE_ID::LEVEL_1);
+  fx.scene->applicationPause(true);
+  auto saved = savedGame(fx.store);
+  ASSERT_TRUE(saved);
+  EXPECT_EQ(saved->GameId, gameModeValue(GAME_MODE_ID::CLASSIC));
+  EXPECT_EQ(saved->GameMode, "GameMode_CLASSIC");
+  EXPECT_EQ(saved->levelState, 0);
+  EXPECT_TRUE(fx.gm->IsSavedLevel(GAME_MODE_ID::CLASSIC, 1));
+}
+
 TEST(SavedGame, ContinueResumesTheSavedLevelWhicheverIsCurrent) {
   PlayFixture first({boardLevel(kOpenBoard, 10), boardLevel(kClassicBoard, 81)});
   first.openAndSettle(2);
