@@ -184,8 +184,10 @@ void AdCSJJHRewardAdScript::completion() {
 
 void AdCSJJHRewardAdScript::OnVideoComplete() {
   // The end of the video is a completion (no "reward not given" note on the close) but earns
-  // nothing by itself: the network's valid-reward callback decides.
+  // nothing by itself: the network's valid-reward callback decides. One sooner than needTime
+  // after the video went on screen is told, as a reward callback that early is.
   completion();
+  if (now() - loadTime < needTime) showAdToast(scene(), "系统异常，请观看广告获取奖励哦！", kLongToastSeconds);
 }
 
 void AdCSJJHRewardAdScript::OnRewardArrived(bool isRewardValid, int rewardType) {

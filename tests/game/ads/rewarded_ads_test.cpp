@@ -98,10 +98,13 @@ TEST(RewardedAds, ACloseWithoutCompletionAnInvalidRewardAndOneTooSoonExplainTheM
     EXPECT_EQ(f.toast(), "系统异常，请观看广告获取奖励哦！");
     EXPECT_TRUE(f.rewards.empty());
   }
-  {
-    // A 3-second video: its completion comes sooner than 5 s after it went on screen.
+  // A 3-second video: its completion comes sooner than 5 s after it went on screen, whether the
+  // network's reward callback comes before its end or not at all.
+  for (float rewardAt : {0.9f, 2.0f}) {
+    SCOPED_TRACE(rewardAt > 1 ? "the end of the video only" : "the reward callback, then the end");
     AdNetworkSettings s = quickNetwork();
     s.rewarded.durationSeconds = 3;
+    s.rewarded.rewardAtFraction = rewardAt;
     AdsFixture f(s);
     f.clock->advance(1.1);
     f.facade->ShowRewardedWithTag("USE_HINT");
