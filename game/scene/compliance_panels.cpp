@@ -14,10 +14,12 @@
 #include "game/compliance/count_down_widget.hpp"
 #include "game/compliance/privacy_scripts.hpp"
 #include "game/compliance/real_name_verified_script.hpp"
+#include "game/gameplay/booster_manager.hpp"
 #include "game/platform/android_util.hpp"
 #include "game/scene/block_art.hpp"
 #include "game/scene/game_scene.hpp"
 #include "game/scene/game_screens.hpp"
+#include "game/scene/play_screen.hpp"
 #include "game/ui/screens/main_screen.hpp"
 #include "game/scene/panel_widgets.hpp"
 #include "game/scene/ui_panels.hpp"
@@ -210,16 +212,23 @@ void buildPrivacy(CompliancePanels& c, GameScene& game, GameObject& layer, engin
   root.setActive(false);
 }
 
-// The age badge and the privacy link in the top left corner of the screen they are put on.
-void buildEntries(CompliancePanels& c, GameObject& screen, engine::Localization&) {
-  GameObject& entries = panel_widgets::fill(screen, "ComplianceEntries");
-  GameObject& age = panel_widgets::box(entries, "AgeTipButton", {104, 104}, {64, -64}, {0, 1}, {0, 1});
+// The age badge in the top left corner of what it is put on; it opens the age notice and is
+// shown as the host configuration says.
+engine::Button& ageBadgeButton(GameObject& parent) {
+  GameObject& age = panel_widgets::box(parent, "AgeTipButton", {104, 104}, {64, -64}, {0, 1}, {0, 1});
   age.addComponent<engine::UiImage>(panel_widgets::kWhite, ageBadgePicture());
   auto& ageText = engine::localize("txtAgeTipBadge", panel_widgets::fill(age, "Text").addComponent<engine::UiText>("", 50, panel_widgets::kWhite));
   ageText.outline = 1;
   ageText.outlineColor = Color::rgb(0x1f5a38);
-  c.ageTipButton = &age.addComponent<engine::Button>();
+  auto& button = age.addComponent<engine::Button>();
   age.addComponent<AgeTipBtnScript>();
+  return button;
+}
+
+// The age badge and the privacy link in the top left corner of the screen they are put on.
+void buildEntries(CompliancePanels& c, GameObject& screen, engine::Localization&) {
+  GameObject& entries = panel_widgets::fill(screen, "ComplianceEntries");
+  c.ageTipButton = &ageBadgeButton(entries);
 
   GameObject& privacy = panel_widgets::box(entries, "PrivacyButton", {150, 104}, {182, -64}, {0, 1}, {0, 1});
   privacy.addComponent<engine::UiImage>(Color{0, 0, 0, 0});
@@ -250,6 +259,15 @@ CompliancePanels& buildCompliancePanels(GameScene& game) {
   } else {
     buildEntries(c, canvas, loc);
     if (panels) c.ageTipButton->gameObject().parent()->setSiblingIndex(panels->siblingIndex());  // under the panels
+  }
+
+  // The play screen's booster controls carry the badge too, left of the level's title (under
+  // the popups, with the rest of the play screen's heading).
+  if (game.play && game.play->canvas) {
+    if (GameObject* hud = game.play->canvas->gameObject().find("Hud")) {
+      c.playAgeTipButton = &ageBadgeButton(*hud);
+      if (game.play->boosters) game.play->boosters->ageTipObject = &c.playAgeTipButton->gameObject();
+    }
   }
 
   UIController& ui = *game.ui->controller;

@@ -2,9 +2,9 @@
 // The compliance panels, built in code on the UI controller's canvas: the real-name verification
 // screen (name and number fields, confirm, exit, the result line and the countdown), the
 // age-rating notice (适龄提示) and the privacy panel with the privacy policy and the service
-// agreement as scrolling texts; and the two entry buttons on the main screen (the age badge and
-// the privacy link, shown as the host configuration says). Their texts come from assets/compliance/zh/ and the
-// localisation table.
+// agreement as scrolling texts; the two entry buttons on the main screen (the age badge and the
+// privacy link, shown as the host configuration says) and the age badge on the play screen.
+// Their texts come from assets/compliance/zh/ and the localisation table.
 //
 //   klotski::CompliancePanels& c = klotski::buildCompliancePanels(game);   // after the UI panels
 //   klotski::RealNameVerifiedScript::OpenScreen();                          // e.g. from the settings
@@ -59,9 +59,11 @@ struct CompliancePanels {
   engine::ScrollRect* policyText = nullptr;
   engine::ScrollRect* agreementText = nullptr;
 
-  // The entry buttons (in the main screen's top left corner).
+  // The entry buttons (in the main screen's top left corner), and the play screen's age badge
+  // (in its top left corner).
   engine::Button* ageTipButton = nullptr;
   engine::Button* privacyButton = nullptr;
+  engine::Button* playAgeTipButton = nullptr;
 };
 
 CompliancePanels& buildCompliancePanels(GameScene& game);

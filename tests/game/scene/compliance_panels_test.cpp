@@ -163,6 +163,25 @@ TEST(CompliancePanels, TheHostsSwitchesDecideTheEntries) {
   }
 }
 
+TEST(CompliancePanels, ThePlayScreensAgeBadgeFollowsTheHostAndOpensTheNotice) {
+  for (int ageTip : {0, 1}) {
+    SCOPED_TRACE(ageTip);
+    auto host = std::make_shared<FakeHost>();
+    host->switches = {{"iSAgeTip", ageTip}};
+    ComplianceFixture fx(host);
+    ASSERT_NE(fx.c->playAgeTipButton, nullptr);
+    ASSERT_EQ(fx.game->play->boosters->ageTipObject, &fx.c->playAgeTipButton->gameObject());
+    fx.openAndSettle();
+    EXPECT_EQ(fx.c->playAgeTipButton->gameObject().activeInHierarchy(), ageTip == 1);
+    if (ageTip == 0) continue;
+    ASSERT_TRUE(fx.tap(fx.c->playAgeTipButton));
+    EXPECT_EQ(fx.ui->Peek(), CompliancePanels::kAgeTips);
+    fx.back();
+    EXPECT_FALSE(fx.c->ageTips->gameObject().activeSelf());
+    EXPECT_TRUE(fx.game->play->canvas->gameObject().activeInHierarchy()) << "back on the level";
+  }
+}
+
 TEST(CompliancePanels, VerificationScreenOpensAsTheSettingsWouldAndASuccessClosesIt) {
   auto host = std::make_shared<FakeHost>();
   host->switches = {{"isNeedNameCodeVerifed", 1}};
