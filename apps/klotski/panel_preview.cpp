@@ -10,10 +10,12 @@
 #include "game/scene/compliance_panels.hpp"
 #include "game/scene/game_scene.hpp"
 #include "game/scene/leaderboard_scene.hpp"
+#include "game/scene/settings_scene.hpp"
 #include "game/scene/ui_panels.hpp"
 #include "game/ui/flowing_tips_script.hpp"
 #include "game/ui/introduce_game_screen.hpp"
 #include "game/ui/right_to_left_marquee_player.hpp"
+#include "game/ui/setting_screen.hpp"
 #include "game/ui/shop_screen.hpp"
 #include "game/ui/tool_use_query_script.hpp"
 #include "game/ui/ui_controller.hpp"
@@ -83,6 +85,10 @@ const std::vector<std::pair<std::string, Opener>>& openers() {
          g.compliance->privacy->Show();
          g.compliance->agreementView->setActive(true);
        }},
+      {"settings", [](GameScene& g, UiPanels&, RewardedAds*) { g.sound->panel->Show(); }},
+      // The share picture is written into the data folder and its path shown, as the result
+      // popup's share control does.
+      {"share", [](GameScene& g, UiPanels&, RewardedAds*) { sharePicture(*g.sound); }},
       {"leaderboard-login",
        [](GameScene& g, UiPanels&, RewardedAds*) {
          if (g.leaderboard && g.leaderboard->loginPanel) g.leaderboard->loginPanel->Show();

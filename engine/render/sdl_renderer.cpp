@@ -882,7 +882,14 @@ bool SdlRenderer::capture(const std::string& path) {
   setTarget(nullptr);
   int w = 0, h = 0;
   outputSize(w, h);
+  // The whole output, bars included (read-back addresses the canvas's viewport otherwise).
+  flushRecorded();
+  SDL_RenderSetLogicalSize(sdl_, 0, 0);
+  SDL_RenderSetViewport(sdl_, nullptr);
+  SDL_RenderSetScale(sdl_, 1, 1);
   Image image = readPixels(RectI{0, 0, w, h});
+  for (size_t i = 3; i < image.rgba.size(); i += 4) image.rgba[i] = 255;  // the window shows no transparency
+  SDL_RenderSetLogicalSize(sdl_, canvasWidth_, canvasHeight_);
   setTarget(saved);
   return !image.empty() && image.savePng(path);
 }

@@ -1,5 +1,6 @@
 #include "game/scene/ads_scene.hpp"
 
+#include <algorithm>
 #include <filesystem>
 #include <vector>
 
@@ -22,6 +23,7 @@
 #include "game/gameplay/booster_manager.hpp"
 #include "game/gameplay/playing_manager.hpp"
 #include "game/scene/play_screen.hpp"
+#include "game/ui/camera_size.hpp"
 #include "game/ui/game_manager.hpp"
 #include "game/util/debug_ex.hpp"
 #include "services/adnetwork/local_ad_network.hpp"
@@ -145,27 +147,57 @@ void connectAds(AdsScene& ads, GameManager& gameManager, PlayScreen& play) {
   if (ads.bannerInset > 0) fitPlayScreenAbove(play, ads.bannerInset);
 }
 
+namespace {
+
+// Keeps the play screen in the part of the screen above the banner strip, whatever the screen's
+// height: the interface's design area (the reference canvas) is scaled down only as far as the
+// room above the strip asks and centred in that room; the camera shows the field at the same
+// scale and centre, so world and interface stay aligned. Runs after the camera's own fitting
+// (CameraSize, in update) and applies the banner's share on top of it.
+struct AboveBannerFit : engine::Component {
+  engine::Canvas* canvas = nullptr;
+  engine::GameObject* area = nullptr;
+  engine::Camera* camera = nullptr;
+  float inset = 0;
+
+  void lateUpdate(float) override {
+    const engine::Vec2 size = canvas->size();
+    const float refW = canvas->referenceWidth, refH = canvas->referenceHeight;
+    const float room = std::max(1.0f, size.y - inset);
+    const float k = std::min(1.0f, room / refH);
+    auto* rt = area->getComponent<engine::RectTransform>();
+    rt->setFixed({0.5f, 0}, {0.5f, 0}, {refW, refH}, {0, inset + (room - refH * k) / 2});
+    area->setLocalScale(k);
+    // The field: as the camera's fitting sizes it for the whole screen, k times smaller, its
+    // middle in the middle of the room.
+    float base = size.y / (2 * PlayScreen::kPixelsPerCell);
+    if (const CameraSize* fit = camera->getComponent<CameraSize>())
+      base = CameraSize::sizeFor(CameraSize::roundedAspect(camera->screenWidth(), camera->screenHeight()),
+                                 fit->sizeCamera, fit->sizeCameraInBoard10x12);
+    camera->setOrthographicSize(base / k);
+    engine::GameObject& cam = camera->gameObject();
+    cam.setLocalPosition(PlayScreen::kCameraX, PlayScreen::kCameraY - (inset / 2) / (PlayScreen::kPixelsPerCell * k),
+                         cam.localPosition().z);
+  }
+};
+
+}  // namespace
+
 void fitPlayScreenAbove(PlayScreen& play, float bottomInset) {
   if (!play.canvas || !play.camera || bottomInset <= 0) return;
-  const float height = play.canvas->referenceHeight;
-  const float width = play.canvas->referenceWidth;
-  const float k = (height - bottomInset) / height;
-  // Everything on the play canvas moves into one area above the strip, scaled about its bottom.
+  // Everything on the play canvas moves into one area above the strip.
   engine::GameObject& canvasObject = play.canvas->gameObject();
   std::vector<engine::GameObject*> children;
   for (std::size_t i = 0; i < canvasObject.childCount(); ++i) children.push_back(&canvasObject.child(i));
   auto& area = canvasObject.addChild("AboveBanner");
-  auto& rt = area.addComponent<engine::RectTransform>();
-  rt.setFixed({0.5f, 0}, {0.5f, 0}, {width, height}, {0, bottomInset});
-  area.setLocalScale(k);
+  area.addComponent<engine::RectTransform>();
   for (engine::GameObject* c : children) c->setParent(&area);
-  // The camera shows the same field points at the same places: k times smaller, centred so that
-  // the design's screen middle sits in the middle of the area.
-  engine::GameObject& cam = play.camera->gameObject();
-  const float halfHeight = height * 0.5f;
-  const float y = PlayScreen::kCameraY + ((halfHeight - bottomInset) / k - halfHeight) / PlayScreen::kPixelsPerCell;
-  cam.setLocalPosition(PlayScreen::kCameraX, y, cam.localPosition().z);
-  play.camera->setOrthographicSize(PlayScreen::kCameraSize / k);
+  auto& fit = canvasObject.addComponent<AboveBannerFit>();
+  fit.canvas = play.canvas;
+  fit.area = &area;
+  fit.camera = play.camera;
+  fit.inset = bottomInset;
+  fit.lateUpdate(0);
 }
 
 }  // namespace klotski

@@ -30,7 +30,6 @@ class CameraSize : public engine::Component {
 
   void awake() override;
   void update(float dt) override;
-  void lateUpdate(float dt) override { update(dt); }
 };
 
 class CameraScaler : public engine::Component {

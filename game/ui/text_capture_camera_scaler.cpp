@@ -34,7 +34,8 @@ engine::Renderer* TextCaptureCameraScaler::renderer() const {
 void TextCaptureCameraScaler::awake() {
   if (Instance) return;
   Instance = this;
-  setUp();
+  // Set up at once when the scene has filled it in already; otherwise at the first capture.
+  if (captureCanvas) setUp();
 }
 
 void TextCaptureCameraScaler::onDestroy() {

@@ -8,6 +8,7 @@
 #include <map>
 
 #include "engine/audio/audio_system.hpp"
+#include "engine/render/drawable.hpp"
 #include "engine/render/headless_renderer.hpp"
 #include "game/compliance/real_name_verified_script.hpp"
 #include "game/platform/android_util.hpp"
@@ -129,10 +130,13 @@ TEST(Language, SwitchesLiveOnEveryScreenAndIsKeptForTheNextStart) {
   {
     SettingsFixture fx;
     EXPECT_EQ(fx.text("MoveCaption"), "步数");
+    engine::Drawable* exit = fx.scene->find("ExitLabel")->getComponent<engine::Drawable>();
+    EXPECT_EQ(exit->text, "出口");  // a label drawn on the field
     EXPECT_EQ(fx.s->panel->languageText->text, "简体中文");
     fx.s->panel->Show();
     fx.touch(fx.s->languageButton);
     EXPECT_EQ(fx.text("MoveCaption"), "Moves");  // the play screen, hidden behind, follows too
+    EXPECT_EQ(exit->text, "EXIT");
     EXPECT_EQ(fx.s->title->getComponent<engine::UiText>()->text, "Settings");
     EXPECT_EQ(fx.s->panel->languageText->text, "English");
     EXPECT_EQ(fx.store.getString("Language"), "en");
