@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 
@@ -21,7 +22,7 @@ bool hasDisplay() {
 
 }  // namespace
 
-GameApp::GameApp(AppOptions options) : options_(std::move(options)) {
+GameApp::GameApp(AppOptions options) : options_(std::move(options)), launched_(std::chrono::steady_clock::now()) {
   headless_ = options_.headless || !hasDisplay();
   if (headless_) {
     // Set before SDL starts; an explicit choice in the environment is kept.
@@ -149,6 +150,12 @@ int GameApp::run() {
     }
     if (lastFrame && !options_.screenshot.empty()) render_->captureNextFrame(options_.screenshot);
     scene.frame(dt);
+    if (f == 0)
+      engine::log::debug("klotski: the first frame was drawn " +
+                         std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                            std::chrono::steady_clock::now() - launched_)
+                                            .count()) +
+                         " ms after start-up began");
   }
   int code = 0;
   if (!options_.screenshot.empty()) {

@@ -6,6 +6,7 @@
 //   if (!app.ok()) return 1;
 //   buildTestScene(app.context());
 //   return app.run();
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -58,6 +59,7 @@ class GameApp {
   void pollEvents();
 
   AppOptions options_;
+  std::chrono::steady_clock::time_point launched_;
   bool headless_ = false;
   bool ok_ = false;
   bool sdlReady_ = false;

@@ -3,6 +3,7 @@
 #include <chrono>
 
 #include "engine/core/game_object.hpp"
+#include "engine/core/log.hpp"
 #include "engine/core/scene.hpp"
 #include "engine/widgets/button.hpp"
 
@@ -31,7 +32,10 @@ void SoundManager::update(float) {
   if (!pendingBank.valid() || pendingBank.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return;
   std::shared_ptr<const SoundBank> bank = pendingBank.get();
   pendingBank = {};
-  if (bank) useBank(*bank);
+  if (!bank) return;
+  engine::log::debug("sound: the clips are in (synthesised in " + std::to_string(int(bank->synthesisSeconds * 1000)) +
+                     " ms on a worker)");
+  useBank(*bank);
 }
 
 void SoundManager::useBank(const SoundBank& bank) {
