@@ -17,7 +17,7 @@
 // aligned first by a network-time query (SNTP, on a worker thread; the device clock when no
 // good answer comes). The service call also runs on a worker thread; the screen shows its wait
 // message and keeps drawing meanwhile, and the confirm button stays non-interactive until the
-// reply. "Today" never goes back: a clock set behind the day of the stored count does not give
+// reply; the screen must stay open until then (closing it ends the routine and drops the reply). "Today" never goes back: a clock set behind the day of the stored count does not give
 // new attempts.
 //
 // Nothing of the name or the number is stored; every log line that may hold them is masked.

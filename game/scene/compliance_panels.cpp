@@ -277,7 +277,12 @@ CompliancePanels& buildCompliancePanels(GameScene& game) {
   UiPanel* realName = c.realName;
   UiPanel* ageTips = c.ageTips;
   UiPanel* privacy = c.privacy;
-  ui.SetBackKeyAction(CompliancePanels::kRealNameVerify, [realName] { realName->Hide(); });
+  // Not while a check is under way: closing the screen would end it and drop the service's
+  // answer, and with it the count of a failed check.
+  RealNameVerifiedScript* verify = c.verify;
+  ui.SetBackKeyAction(CompliancePanels::kRealNameVerify, [realName, verify] {
+    if (!verify->confirming()) realName->Hide();
+  });
   ui.SetBackKeyAction(CompliancePanels::kAgeTips, [ageTips] { ageTips->Hide(); });
   GameObject* views[] = {c.policyView, c.agreementView};
   ui.SetBackKeyAction(CompliancePanels::kPrivacy, [privacy, views] {

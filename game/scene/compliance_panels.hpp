@@ -11,7 +11,7 @@
 //   klotski::tapControl(*c.agree);
 //
 // Each panel opens through the screen stack, so the back key closes it (the privacy panel's open
-// text view first). The returned record lives as long as the scene.
+// text view first; the verification screen not while its check is under way). The returned record lives as long as the scene.
 #include "engine/core/game_object.hpp"
 #include "engine/widgets/button.hpp"
 #include "engine/widgets/input_field.hpp"

@@ -4,6 +4,8 @@
 // settings would open it, driven to a success.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <map>
 #include <memory>
 #include <string>
@@ -222,6 +224,41 @@ TEST(CompliancePanels, VerificationScreenOpensAsTheSettingsWouldAndASuccessClose
   EXPECT_FALSE(fx.c->realName->gameObject().activeSelf());
   EXPECT_FALSE(fx.onStack(CompliancePanels::kRealNameVerify));
   EXPECT_TRUE(RealNameVerifiedScript::IsSussVerifed(fx.store));
+  TimeCtrl::DisposeClass();
+}
+
+TEST(CompliancePanels, TheBackKeyWaitsWhileTheServiceIsAskedSoTheAnswerCounts) {
+  ComplianceFixture fx;
+  TimeCtrl::DisposeClass();
+  RealNameVerifiedScript& s = *fx.c->verify;
+  s.services.networkTime = SntpOptions{};
+  std::atomic<int> calls{0};
+  std::atomic<bool> answer{false};
+  s.services.verify = [&calls, &answer](const std::string&, const std::string&) {
+    ++calls;
+    while (!answer) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return std::optional<NameCodeResult>(NameCodeResult{});  // isok false: the pair does not match
+  };
+  ASSERT_TRUE(RealNameVerifiedScript::OpenScreen());
+  ASSERT_TRUE(fx.clock->advanceUntil([&] { return s.recordLoaded(); }, 2));
+  fx.c->nameInput->setText("张三");
+  fx.c->codeInput->setText("11010519491231002X");
+  ASSERT_TRUE(fx.tap(fx.c->confirm));
+  for (int i = 0; i < 2000 && calls == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  ASSERT_EQ(calls, 1);
+  // Closing the screen now would drop the answer, and with it the count of a failed check.
+  fx.back();
+  EXPECT_TRUE(fx.c->realName->IsShowing());
+  EXPECT_EQ(fx.ui->Peek(), CompliancePanels::kRealNameVerify);
+  answer = true;
+  for (int i = 0; i < 2000 && s.confirming(); ++i) {
+    fx.clock->frames(1);
+    std::this_thread::sleep_for(std::chrono::microseconds(500));
+  }
+  EXPECT_EQ(s.tryTimes, 1);
+  EXPECT_EQ(fx.c->resultTips->text.rfind(RealNameVerifiedScript::kMismatch, 0), 0u) << fx.c->resultTips->text;
+  fx.back();  // the count is in: the screen closes
+  EXPECT_FALSE(fx.c->realName->gameObject().activeSelf());
   TimeCtrl::DisposeClass();
 }
 
