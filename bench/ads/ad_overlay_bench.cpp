@@ -7,8 +7,11 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <ctime>
 #include <memory>
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "engine/core/log.hpp"
@@ -26,6 +29,12 @@
 namespace {
 
 using namespace klotski;
+
+double threadCpuUs() {
+  timespec ts{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+  return double(ts.tv_sec) * 1e6 + double(ts.tv_nsec) / 1e3;
+}
 
 struct Ads {
   explicit Ads(float videoSeconds) {
@@ -69,28 +78,50 @@ void BM_RewardedVideoOverlayFrame(benchmark::State& state) {
   nextVideo();
   a.clock->advance(16);
   nextVideo();
-  std::vector<double> us;
-  double endCardWorst = 0;
+  // Per frame: the thread's CPU time (what the frame costs, whatever else the machine runs)
+  // and the wall time (which a busy machine stretches).
+  std::vector<double> us, wall, endCard;
+  double endCardWorst = 0, endCardWorstWall = 0, worst = 0, slowestAt = 0;
   for (auto _ : state) {
     if (overlay.phase() != AdVideoOverlay::Phase::Playing) {
       state.PauseTiming();
       nextVideo();
       state.ResumeTiming();
     }
+    const float at = overlay.elapsed();
+    const double c0 = threadCpuUs();
     auto t0 = std::chrono::steady_clock::now();
     a.clock->frames(1);
-    const double t = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count();
+    const double w = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count();
+    const double t = threadCpuUs() - c0;
     // The frame in which the video ends and its end card appears is counted apart.
-    if (overlay.phase() == AdVideoOverlay::Phase::Playing) us.push_back(t);
-    else endCardWorst = std::max(endCardWorst, t);
+    if (overlay.phase() == AdVideoOverlay::Phase::Playing) {
+      if (t > worst) std::tie(worst, slowestAt) = std::pair(t, double(at));
+      us.push_back(t);
+      wall.push_back(w);
+    } else {
+      endCard.push_back(t);
+      endCardWorst = std::max(endCardWorst, t);
+      endCardWorstWall = std::max(endCardWorstWall, w);
+    }
   }
   std::sort(us.begin(), us.end());
+  std::sort(wall.begin(), wall.end());
+  auto over2ms = [](const std::vector<double>& v) {
+    return double(std::count_if(v.begin(), v.end(), [](double x) { return x > 2000; }));
+  };
   state.counters["p50Us"] = us[us.size() / 2];
   state.counters["p99Us"] = us[us.size() * 99 / 100];
   state.counters["maxUs"] = us.back();
-  state.counters["over2ms"] = double(std::count_if(us.begin(), us.end(), [](double v) { return v > 2000; }));
+  state.counters["over2ms"] = over2ms(us);
+  state.counters["slowestAtS"] = slowestAt;  // seconds into its video
+  state.counters["wallMaxUs"] = wall.back();
+  state.counters["wallOver2ms"] = over2ms(wall);
   state.counters["playFrames"] = double(us.size());
+  std::sort(endCard.begin(), endCard.end());
+  state.counters["endCardP50Us"] = endCard.empty() ? 0 : endCard[endCard.size() / 2];
   state.counters["endCardMaxUs"] = endCardWorst;
+  state.counters["endCardWallMaxUs"] = endCardWorstWall;
 }
 
 // The same without drawing: the overlay's own work per frame.

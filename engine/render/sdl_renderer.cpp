@@ -4,11 +4,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <map>
 #include <tuple>
 
 #include "engine/core/log.hpp"
+#include "engine/render/canvas_pixels.hpp"
 #include "engine/render/painter.hpp"
 
 namespace engine {
@@ -17,7 +19,6 @@ namespace {
 SDL_FRect toSdl(const RectF& r) { return SDL_FRect{r.x, r.y, r.w, r.h}; }
 
 constexpr size_t kSizesPerPicture = 4;      // beyond this, the nearest painted size is scaled
-constexpr uint64_t kPictureIdleFrames = 600;  // a picture texture unused this long is dropped
 
 // Where a text of this size sits in its box, in whole pixels (which keep glyph edges sharp).
 void textOrigin(const TextStyle& style, const RectF& box, int w, int h, float& x, float& y) {
@@ -158,17 +159,40 @@ void SdlRenderer::endFrame() {
   SDL_RenderPresent(sdl_);
   text_->endFrame();
   boundPictures();
-  if (++frame_ % 120 == 0) trimPictures();
+  ++frame_;
 }
 
 void SdlRenderer::fillRectNow(const RectF& rect, Color color) {
   if (!sdl_ || color.a == 0) return;
   ++drawCalls_;
+  if (color.a < 255 && shortcuts_ && direct() && blendFillOnCanvas(rect, color)) return;
   SDL_SetRenderDrawBlendMode(sdl_, color.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
   SDL_SetRenderDrawColor(sdl_, color.r, color.g, color.b, color.a);
   SDL_FRect r = toSdl(rect);
   SDL_RenderFillRectF(sdl_, &r);
   SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_BLEND);
+}
+
+bool SdlRenderer::blendFillOnCanvas(const RectF& rect, Color color) {
+  if (SDL_MUSTLOCK(canvas_) || canvas_->format->format != SDL_PIXELFORMAT_RGB888) return false;
+  constexpr float kFar = 1e8f;  // beyond this the SDL renderer's own conversions are left to it
+  if (!(std::fabs(rect.x) < kFar && std::fabs(rect.y) < kFar && std::fabs(rect.w) < kFar && std::fabs(rect.h) < kFar))
+    return false;
+  // The pixels the software renderer fills at scale 1: position and size each truncated, the
+  // size at least one pixel, inside its clip and the canvas.
+  RectI area{0, 0, canvas_->w, canvas_->h};
+  if (SDL_RenderIsClipEnabled(sdl_)) {
+    SDL_Rect c;
+    SDL_RenderGetClipRect(sdl_, &c);
+    area = intersect(area, RectI{c.x, c.y, c.w, c.h});
+  }
+  const RectI r = intersect(area, RectI{int(rect.x), int(rect.y), std::max(int(rect.w), 1), std::max(int(rect.h), 1)});
+  SDL_RenderFlush(sdl_);
+  for (int y = r.y; y < r.y + r.h; ++y) {
+    auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(canvas_->pixels) + size_t(y) * size_t(canvas_->pitch));
+    canvas_pixels::blendRow(row + r.x, r.w, color);
+  }
+  return true;
 }
 
 SdlRenderer::PictureEntry* SdlRenderer::pictureEntry(const Picture& picture, int pw, int ph) {
@@ -214,7 +238,12 @@ SdlRenderer::PictureEntry* SdlRenderer::pictureEntry(const Picture& picture, int
   target_ = savedTarget;
   SDL_SetRenderTarget(sdl_, previous);
   if (clipped) SDL_RenderSetClipRect(sdl_, &clip);
-  list.push_back(PictureEntry{pw, ph, texture, frame_, nullptr, {}});
+  PictureEntry made;
+  made.width = pw;
+  made.height = ph;
+  made.texture = texture;
+  made.lastUsed = frame_;
+  list.push_back(std::move(made));
   return &list.back();
 }
 
@@ -240,14 +269,24 @@ const SdlRenderer::TintedPicture* SdlRenderer::tintedPicture(PictureEntry& e, Co
   SDL_Surface* coloured = SDL_CreateRGBSurfaceWithFormat(0, e.width, e.height, 32, canvas_->format->format);
   SDL_Texture* texture = nullptr;
   if (painted && coloured) {
-    SDL_Texture* previous = SDL_GetRenderTarget(sdl_);
-    SDL_Rect clip;
-    SDL_RenderGetClipRect(sdl_, &clip);
-    bool clipped = SDL_RenderIsClipEnabled(sdl_);
-    SDL_SetRenderTarget(sdl_, e.texture);
-    int rc = SDL_RenderReadPixels(sdl_, nullptr, SDL_PIXELFORMAT_ARGB8888, painted->pixels, painted->pitch);
-    SDL_SetRenderTarget(sdl_, previous);
-    if (clipped) SDL_RenderSetClipRect(sdl_, &clip);
+    int rc = -1;
+    if (e.surface && !SDL_MUSTLOCK(e.surface) && !SDL_MUSTLOCK(painted)) {
+      // The read-back copy (an opaque picture's is kept as painted, without run-length coding).
+      for (int y = 0; y < e.height; ++y)
+        std::memcpy(static_cast<uint8_t*>(painted->pixels) + size_t(y) * size_t(painted->pitch),
+                    static_cast<const uint8_t*>(e.surface->pixels) + size_t(y) * size_t(e.surface->pitch),
+                    size_t(e.width) * 4);
+      rc = 0;
+    } else if (e.texture) {
+      SDL_Texture* previous = SDL_GetRenderTarget(sdl_);
+      SDL_Rect clip;
+      SDL_RenderGetClipRect(sdl_, &clip);
+      bool clipped = SDL_RenderIsClipEnabled(sdl_);
+      SDL_SetRenderTarget(sdl_, e.texture);
+      rc = SDL_RenderReadPixels(sdl_, nullptr, SDL_PIXELFORMAT_ARGB8888, painted->pixels, painted->pitch);
+      SDL_SetRenderTarget(sdl_, previous);
+      if (clipped) SDL_RenderSetClipRect(sdl_, &clip);
+    }
     if (rc == 0) {
       SDL_SetSurfaceBlendMode(painted, SDL_BLENDMODE_NONE);
       SDL_SetSurfaceColorMod(painted, tint.r, tint.g, tint.b);
@@ -318,7 +357,8 @@ void SdlRenderer::clearCanvas(Color color) {
 }
 
 SDL_Surface* SdlRenderer::pictureSurface(PictureEntry& e, bool opaque) {
-  if (e.surface) return e.surface;
+  if (e.surface) return e.surfaceOpaque == opaque ? e.surface : nullptr;
+  if (!e.texture) return nullptr;
   SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, e.width, e.height, 32, SDL_PIXELFORMAT_ARGB8888);
   if (!s) return nullptr;
   SDL_Texture* previous = SDL_GetRenderTarget(sdl_);
@@ -332,7 +372,23 @@ SDL_Surface* SdlRenderer::pictureSurface(PictureEntry& e, bool opaque) {
   SDL_SetSurfaceBlendMode(s, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
   SDL_SetSurfaceRLE(s, 1);
   e.surface = s;
+  e.surfaceOpaque = opaque;
+  // On the full-size canvas the copy is what gets drawn: the texture goes, and is made again
+  // from the copy in the rare case it is needed (a tint, a render target), so a picture holds
+  // its pixels once.
+  if (directScale_) {
+    SDL_DestroyTexture(e.texture);
+    e.texture = nullptr;
+  }
   return s;
+}
+
+SDL_Texture* SdlRenderer::pictureTexture(PictureEntry& e) {
+  if (!e.texture && e.surface) {
+    e.texture = SDL_CreateTextureFromSurface(sdl_, e.surface);
+    if (!e.texture) log::error(std::string("renderer: cannot make a picture texture again: ") + SDL_GetError());
+  }
+  return e.texture;
 }
 
 void SdlRenderer::setDirectCanvas(SDL_Surface* canvas) {
@@ -394,18 +450,6 @@ void SdlRenderer::boundPictures() {
   }
 }
 
-void SdlRenderer::trimPictures() {
-  for (auto it = pictures_.begin(); it != pictures_.end();) {
-    auto& list = it->second;
-    std::erase_if(list, [this](PictureEntry& e) {
-      if (e.lastUsed + kPictureIdleFrames >= frame_) return false;
-      releaseEntry(e);
-      return true;
-    });
-    it = list.empty() ? pictures_.erase(it) : std::next(it);
-  }
-}
-
 void SdlRenderer::drawPictureNow(const Picture& picture, const RectF& rect, Color tint) {
   if (!sdl_ || tint.a == 0 || rect.w <= 0 || rect.h <= 0) return;
   float scale = outputScale();
@@ -416,13 +460,16 @@ void SdlRenderer::drawPictureNow(const Picture& picture, const RectF& rect, Colo
   ++drawCalls_;
   bool exact = e->width == pw && e->height == ph;
   bool plainTint = tint.r == 255 && tint.g == 255 && tint.b == 255;
-  if (exact && plainTint && direct()) {
-    if (SDL_Surface* s = pictureSurface(*e, picture.opaque() && tint.a == 255)) {
+  // Only at full opacity: the run-length coded copy, blitted at another opacity, is decoded and
+  // coded again by SDL at every change (a fading picture goes through its texture instead).
+  if (exact && plainTint && tint.a == 255 && direct()) {
+    if (SDL_Surface* s = pictureSurface(*e, picture.opaque())) {
       blit(s, int(std::lround(rect.x)), int(std::lround(rect.y)), tint.a);
       return;
     }
   }
-  SDL_Texture* texture = e->texture;
+  SDL_Texture* texture = pictureTexture(*e);
+  if (!texture) return;
   const TintedPicture* coloured = nullptr;
   if (exact && (!plainTint || !directScale_) && picture.opaque() && tint.a == 255 && shortcuts_ && onCanvas())
     coloured = tintedPicture(*e, tint);
@@ -566,6 +613,10 @@ void SdlRenderer::drawPicture(const Picture& picture, const RectF& rect, Color t
     c.picture = &picture;
     c.pictureId = picture.id();
     c.bounds = boundsOf(c);
+    // Painted (if it is new) and marked as in use now, whether or not the frame ends up drawing
+    // it: hidden under a cover, outside the damaged rectangles, or the frame kept whole.
+    const float scale = outputScale();
+    pictureEntry(picture, std::max(1, int(std::lround(rect.w * scale))), std::max(1, int(std::lround(rect.h * scale))));
     return;
   }
   if (!target_) lastValid_ = false;
@@ -661,29 +712,131 @@ void SdlRenderer::flushRecorded() {
   }
 }
 
+void SdlRenderer::addDamage(RectI r) {
+  if (r.w <= 0 || r.h <= 0) return;
+  auto area = [](const RectI& a) { return int64_t(a.w) * a.h; };
+  // Rectangles that overlap, or lie so close that one rectangle round both costs little more,
+  // become one; so do the two that grow least when there are too many.
+  for (size_t i = 0; i < damage_.size();) {
+    const RectI u = unite(damage_[i], r);
+    if (intersect(damage_[i], r).w > 0 || area(u) <= area(damage_[i]) + area(r) + kDamageSlack) {
+      r = u;
+      damage_.erase(damage_.begin() + std::ptrdiff_t(i));
+      i = 0;
+    } else {
+      ++i;
+    }
+  }
+  damage_.push_back(r);
+  while (damage_.size() > kMaxDamageRects) {
+    size_t bi = 0, bj = 1;
+    int64_t best = INT64_MAX;
+    for (size_t i = 0; i < damage_.size(); ++i)
+      for (size_t j = i + 1; j < damage_.size(); ++j) {
+        const int64_t growth = area(unite(damage_[i], damage_[j])) - area(damage_[i]) - area(damage_[j]);
+        if (growth < best) std::tie(best, bi, bj) = std::tuple(growth, i, j);
+      }
+    const RectI u = unite(damage_[bi], damage_[bj]);
+    damage_.erase(damage_.begin() + std::ptrdiff_t(bj));
+    damage_.erase(damage_.begin() + std::ptrdiff_t(bi));
+    addDamage(u);  // may now overlap another
+  }
+}
+
+bool SdlRenderer::paintedAtItsSize(const Command& c) const {
+  const int pw = std::max(1, int(std::lround(c.rect.w))), ph = std::max(1, int(std::lround(c.rect.h)));
+  auto it = pictures_.find(c.pictureId);
+  if (it == pictures_.end()) return false;
+  for (const auto& e : it->second)
+    if (e.width == pw && e.height == ph) return true;
+  return false;
+}
+
+bool SdlRenderer::paintsAll(const Command& c, const RectI& area) const {
+  // At scale 1 only: an opaque fill (where the software renderer fills it: position and size
+  // truncated, at least a pixel) or an opaque picture copied whole, each within its clip.
+  RectI g;
+  if (c.kind == Command::Kind::Fill) {
+    const RectF& r = c.rect;
+    constexpr float kFar = 1e8f;
+    if (c.color.a != 255 || !(std::fabs(r.x) < kFar && std::fabs(r.y) < kFar && std::fabs(r.w) < kFar && std::fabs(r.h) < kFar))
+      return false;
+    g = RectI{int(r.x), int(r.y), std::max(int(r.w), 1), std::max(int(r.h), 1)};
+  } else if (!coverRect(c, 1.0f, g)) {
+    return false;
+  }
+  if (c.clipped) g = intersect(g, c.clip);
+  return intersect(g, area) == area;
+}
+
+size_t SdlRenderer::firstShown(const RectI& area) const {
+  if (!shortcuts_ || !directScale_) return SIZE_MAX;
+  for (size_t i = count_; i-- > 0;)
+    if (paintsAll(commands_[i], area)) return i;
+  return SIZE_MAX;
+}
+
 void SdlRenderer::drawRecorded() {
   recording_ = false;
   bool full = !damageTracking_ || !lastValid_ || count_ != lastCount_ || !(clearColor_ == lastClear_);
-  RectI damage{};
+  damage_.clear();
+  double damaged = 0;
   if (!full) {
     for (size_t i = 0; i < count_; ++i)
-      if (!commands_[i].sameAs(last_[i])) damage = unite(damage, unite(commands_[i].bounds, last_[i].bounds));
+      if (!commands_[i].sameAs(last_[i])) {
+        addDamage(commands_[i].bounds);
+        addDamage(last_[i].bounds);
+      }
+    // A picture scaled from another size is sampled from where its clip starts: one that a
+    // damaged rectangle would cut is redrawn whole, as a full frame draws it.
+    for (bool grown = true; grown && !damage_.empty();) {
+      grown = false;
+      for (size_t i = 0; i < count_ && !grown; ++i) {
+        const Command& c = commands_[i];
+        if (c.kind != Command::Kind::Picture || paintedAtItsSize(c)) continue;
+        for (const RectI& d : damage_)
+          if (intersect(c.bounds, d).w > 0 && intersect(c.bounds, d) != c.bounds) {
+            addDamage(c.bounds);
+            grown = true;
+            break;
+          }
+      }
+    }
+    for (const RectI& d : damage_) damaged += double(d.w) * d.h;
   }
-  if (!full && (damage.w <= 0 || damage.h <= 0)) {
+  // A frame that draws the last one and more on top (a dialog opening over a still screen):
+  // the canvas already shows the part they share.
+  bool appended = damageTracking_ && lastValid_ && clearColor_ == lastClear_ && shortcuts_ && directScale_ &&
+                  count_ > lastCount_;
+  for (size_t i = 0; appended && i < lastCount_; ++i) appended = commands_[i].sameAs(last_[i]);
+  if (!full && damage_.empty()) {
     ++skippedFrames_;  // the canvas already shows this frame
-  } else if (!full && directScale_ && double(damage.w) * damage.h < 0.5 * double(canvasWidth_) * canvasHeight_) {
+  } else if (appended) {
     ++partialFrames_;
-    SDL_Rect r{damage.x, damage.y, damage.w, damage.h};
-    SDL_RenderSetClipRect(sdl_, &r);
-    fillRectNow(RectF{float(damage.x), float(damage.y), float(damage.w), float(damage.h)}, clearColor_);
-    for (size_t i = 0; i < count_; ++i) {
-      const RectI& b = commands_[i].bounds;
-      if (intersect(b, damage).w > 0) execute(commands_[i], &damage);
+    for (size_t i = lastCount_; i < count_; ++i) execute(commands_[i], nullptr);
+  } else if (!full && directScale_ && damaged < 0.5 * double(canvasWidth_) * canvasHeight_) {
+    ++partialFrames_;
+    // Each damaged rectangle is drawn afresh, from the last command that paints all of it (what
+    // lies under that one cannot show), or from the background.
+    for (const RectI& d : damage_) {
+      SDL_Rect r{d.x, d.y, d.w, d.h};
+      SDL_RenderSetClipRect(sdl_, &r);
+      size_t from = firstShown(d);
+      if (from == SIZE_MAX) {
+        fillRectNow(RectF{float(d.x), float(d.y), float(d.w), float(d.h)}, clearColor_);
+        from = 0;
+      }
+      for (size_t i = from; i < count_; ++i)
+        if (intersect(commands_[i].bounds, d).w > 0) execute(commands_[i], &d);
     }
   } else {
     SDL_RenderSetClipRect(sdl_, nullptr);
-    clearCanvas(clearColor_);
-    for (size_t i = 0; i < count_; ++i) {
+    size_t from = firstShown(RectI{0, 0, canvasWidth_, canvasHeight_});
+    if (from == SIZE_MAX) {
+      clearCanvas(clearColor_);
+      from = 0;
+    }
+    for (size_t i = from; i < count_; ++i) {
       const Command& c = commands_[i];
       if (c.kind == Command::Kind::Fill && shortcuts_ && !directScale_ && fillAroundCovers(i)) {
         ++trimmedFills_;

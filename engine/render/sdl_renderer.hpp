@@ -1,6 +1,7 @@
 #pragma once
 // The renderer on SDL2's 2D renderer: drawing, the text and picture caches, render targets and
 // read-back. WindowRenderer and HeadlessRenderer create the SDL renderer it draws with.
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -97,9 +98,10 @@ class SdlRenderer : public Renderer {
   struct PictureEntry {
     int width = 0;
     int height = 0;
-    SDL_Texture* texture = nullptr;
+    SDL_Texture* texture = nullptr;  // on the full-size canvas only until it is read back
     uint64_t lastUsed = 0;
     SDL_Surface* surface = nullptr;  // the texture read back, for direct blits
+    bool surfaceOpaque = false;      // the copy is drawn without blending
     std::vector<TintedPicture> tinted;  // opaque pictures on the software canvas, by tint
   };
   static void releaseEntry(PictureEntry& e);
@@ -115,8 +117,11 @@ class SdlRenderer : public Renderer {
   // A text scaled onto the canvas by hand, as the SDL renderer would; false where it cannot be.
   bool blendScaledText(TextCache::Entry& entry, Color color, uint8_t alpha, float x, float y);
   PictureEntry* pictureEntry(const Picture& picture, int pw, int ph);
+  // The read-back copy for direct blits, drawn unblended when opaque; nullptr when it cannot be
+  // had, or is kept for the other kind of drawing.
   SDL_Surface* pictureSurface(PictureEntry& entry, bool opaque);
-  void trimPictures();
+  // The texture, made again from the copy where it was dropped.
+  SDL_Texture* pictureTexture(PictureEntry& entry);
   // Past the picture budget, the pictures drawn least recently are dropped (painted again when
   // they are drawn again), so screens passed through do not hold their art.
   void boundPictures();
@@ -127,6 +132,9 @@ class SdlRenderer : public Renderer {
   bool onCanvas() const { return canvas_ && !target_ && !painting_; }
   void blit(SDL_Surface* surface, int x, int y, uint8_t alpha);
   void fillRectNow(const RectF& rect, Color color);
+  // A translucent fill on the direct canvas blended row by row with the very arithmetic of the
+  // SDL renderer's software fill; false where the canvas is not the kind it knows.
+  bool blendFillOnCanvas(const RectF& rect, Color color);
   void drawPictureNow(const Picture& picture, const RectF& rect, Color tint);
   void drawTextNow(const TextStyle& style, std::string_view text, const RectF& box, Color color, Color outlineColor);
 
@@ -157,7 +165,18 @@ class SdlRenderer : public Renderer {
   RectI boundsOf(const Command& c);
   void execute(const Command& c, const RectI* within);
   void flushRecorded();  // draws what is recorded so far, in full; the rest of the frame is immediate
-  void drawRecorded();   // endFrame: nothing, the damaged rectangle, or everything
+  void drawRecorded();   // endFrame: nothing, the damaged rectangles, or everything
+  // Adds a rectangle that changed to damage_, merged with those it overlaps or nearly touches.
+  void addDamage(RectI r);
+  // A picture command with a painted picture of its own size at scale 1 (else it is scaled).
+  bool paintedAtItsSize(const Command& c) const;
+  // The command paints every pixel of area, whatever lies under it (at scale 1).
+  bool paintsAll(const Command& c, const RectI& area) const;
+  // The last recorded command that paints all of area (SIZE_MAX: none): the redraw of area can
+  // start there, without the background.
+  size_t firstShown(const RectI& area) const;
+  static constexpr size_t kMaxDamageRects = 8;
+  static constexpr int64_t kDamageSlack = 64 * 64;  // pixels a merge may add for free
 
   int canvasWidth_;
   int canvasHeight_;
@@ -188,6 +207,7 @@ class SdlRenderer : public Renderer {
   uint64_t partialFrames_ = 0;
   uint64_t trimmedFills_ = 0;
   std::vector<RectI> covers_;
+  std::vector<RectI> damage_;
   std::vector<std::pair<int, int>> bands_;
   bool shortcuts_ = true;
   bool fitting_ = false;

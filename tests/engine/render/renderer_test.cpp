@@ -166,6 +166,47 @@ TEST_F(RendererTest, PicturesOfScreensPassedThroughAreDroppedPastTheBudget) {
   EXPECT_EQ(renderer.stats().pictureBuilds, builds);
 }
 
+TEST_F(RendererTest, PicturesInUseOrUnderTheBudgetAreKept) {
+  // A picture not drawn for a long while is kept while the budget allows (a panel shown again
+  // after a long video); one in every frame is kept whatever passes through, even where the
+  // frame redraws only another part of the canvas.
+  HeadlessRenderer wide{HeadlessRenderer::Options{300, 100, 0, 0}};
+  int panelPaints = 0, keptPaints = 0;
+  auto panel = Picture::make([&](Painter& p, int w, int h) {
+    ++panelPaints;
+    p.roundedRect(RectF{0, 0, float(w), float(h)}, 6, Color::rgb(0x805020));
+  });
+  auto kept = Picture::make([&](Painter& p, int w, int h) {
+    ++keptPaints;
+    p.fillRect(RectF{0, 0, float(w), float(h)}, Color::rgb(0x208040));
+  }, true);
+  auto frame = [&](auto&& draw) {
+    wide.beginFrame(Color::rgb(0));
+    draw();
+    wide.endFrame();
+  };
+  frame([&] { wide.drawPicture(*panel, RectF{20, 20, 60, 40}); });
+  for (int i = 0; i < 1000; ++i) frame([&] { wide.fillRect(RectF{float(i % 200), 0, 10, 10}, Color::rgb(0xffffff)); });
+  frame([&] { wide.drawPicture(*panel, RectF{20, 20, 60, 40}); });
+  EXPECT_EQ(panelPaints, 1);
+
+  std::vector<PicturePtr> passing;
+  for (int i = 0; i < 8; ++i)
+    passing.push_back(Picture::make([i](Painter& p, int w, int h) { p.fillRect(RectF{0, 0, float(w), float(h)}, Color::rgb(0x101010 * (i + 1))); }, true));
+  for (const PicturePtr& big : passing)
+    for (int f = 0; f < 2; ++f)
+      frame([&] {
+        wide.drawPicture(*kept, RectF{250, 0, 50, 50});
+        wide.drawPicture(*big, RectF{-1400, -1400, 1500, 1500});  // shows only in the left hundred pixels
+      });
+  EXPECT_GT(wide.stats().partialFrames, 0u);
+  wide.beginFrame(Color::rgb(0x202020));  // a full redraw
+  wide.drawPicture(*kept, RectF{250, 0, 50, 50});
+  wide.endFrame();
+  EXPECT_EQ(keptPaints, 1);
+  EXPECT_LE(wide.stats().pictureBytes, SdlRenderer::kPictureByteBudget + 2u * 1500u * 1500u * 4u);
+}
+
 TEST_F(RendererTest, MeasuringALongTextKeepsOnlyItsSize) {
   TextCache& cache = renderer.textCache();
   TextStyle style;
@@ -275,11 +316,10 @@ TEST_F(RendererTest, CanvasFastPathDrawsWhatTheRendererDrawsInATarget) {
 }
 
 TEST_F(RendererTest, RedrawingOnlyWhatChangedGivesTheSamePixelsAsFullFrames) {
-  // Two canvases get the same random frames; one redraws only what changed (or nothing), the
-  // other everything. After every frame they must match exactly.
-  HeadlessRenderer tracked{HeadlessRenderer::Options{200, 150, 0, 0}};
-  HeadlessRenderer reference{HeadlessRenderer::Options{200, 150, 0, 0}};
-  reference.setDamageTracking(false);
+  // Two canvases get the same random frames; one redraws only what changed (or nothing), in
+  // one or several rectangles, from the last thing that hides what lies under it; the other
+  // draws everything, translucent fills through the SDL renderer. After every frame they must
+  // match exactly. A few sequences (seeds) that once showed faults.
   auto pic = Picture::make([](Painter& p, int w, int h) {
     p.roundedRect(RectF{0, 0, float(w), float(h)}, 8, Color::rgb(0xc04020));
     p.star(float(w) / 2, float(h) / 2, float(w) / 3, float(w) / 7, Color::rgb(0xffe080, 200));
@@ -287,73 +327,89 @@ TEST_F(RendererTest, RedrawingOnlyWhatChangedGivesTheSamePixelsAsFullFrames) {
   auto solid = Picture::make([](Painter& p, int w, int h) { p.fillRect(RectF{0, 0, float(w), float(h)}, Color::rgb(0x3070c0)); },
                              true);
   struct Item {
-    int kind;  // 0 fill, 1 picture, 2 opaque picture, 3 text
+    int kind;  // 0 fill, 1 picture, 2 opaque picture, 3 text, 4 opaque cover of (nearly) all the canvas
     RectF rect;
     Color color;
     bool clipped;
     RectF clip;
     std::string text;
   };
-  std::mt19937 rng(7);
-  auto uni = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
-  auto randomItem = [&] {
-    Item it{uni(0, 3), RectF{float(uni(-20, 180)), float(uni(-20, 130)), float(uni(10, 70)), float(uni(10, 50))},
-            Color{uint8_t(uni(0, 255)), uint8_t(uni(0, 255)), uint8_t(uni(0, 255)), uint8_t(uni(0, 1) ? 255 : 140)},
-            false, RectF{}, uni(0, 1) ? "兵 7" : "曹操"};
-    return it;
-  };
-  std::vector<Item> items;
-  for (int i = 0; i < 12; ++i) items.push_back(randomItem());
-  TextStyle style;
-  style.size = 18;
-  auto drawAll = [&](HeadlessRenderer& r, Color clear) {
-    r.beginFrame(clear);
-    for (const Item& it : items) {
-      if (it.clipped) r.setClip(&it.clip);
-      switch (it.kind) {
-        case 0: r.fillRect(it.rect, it.color); break;
-        case 1: r.drawPicture(*pic, it.rect, Color{255, 255, 255, it.color.a}); break;
-        case 2: r.drawPicture(*solid, it.rect, Color{255, 255, 255, it.color.a}); break;
-        default: {
-          TextStyle s = style;
-          s.outline = it.color.a == 255 ? 2 : 0;
-          r.drawText(s, it.text, it.rect, it.color, Color::rgb(0x202020));
-        }
+  for (unsigned seed : {7u, 4u, 50u}) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    HeadlessRenderer tracked{HeadlessRenderer::Options{200, 150, 0, 0}};
+    HeadlessRenderer reference{HeadlessRenderer::Options{200, 150, 0, 0}};
+    reference.setDamageTracking(false);
+    reference.setCanvasShortcuts(false);
+    std::mt19937 rng(seed);
+    auto uni = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+    auto randomItem = [&] {
+      Item it{uni(0, 3), RectF{float(uni(-20, 180)), float(uni(-20, 130)), float(uni(10, 70)), float(uni(10, 50))},
+              Color{uint8_t(uni(0, 255)), uint8_t(uni(0, 255)), uint8_t(uni(0, 255)), uint8_t(uni(0, 1) ? 255 : 140)},
+              false, RectF{}, uni(0, 1) ? "兵 7" : "曹操"};
+      if (uni(0, 9) == 0) {
+        // A backdrop: some leave an edge of a pixel or a fraction of one showing.
+        it.kind = 4;
+        it.rect = RectF{float(uni(-3, 1)) * 0.75f, float(uni(-3, 1)), float(200 + uni(-1, 6)), float(150 + uni(0, 6))};
       }
-      if (it.clipped) r.setClip(nullptr);
+      return it;
+    };
+    std::vector<Item> items;
+    for (int i = 0; i < 12; ++i) items.push_back(randomItem());
+    TextStyle style;
+    style.size = 18;
+    auto drawAll = [&](HeadlessRenderer& r, Color clear) {
+      r.beginFrame(clear);
+      for (const Item& it : items) {
+        if (it.clipped) r.setClip(&it.clip);
+        switch (it.kind) {
+          case 0: r.fillRect(it.rect, it.color); break;
+          case 1: r.drawPicture(*pic, it.rect, Color{255, 255, 255, it.color.a}); break;
+          case 2: r.drawPicture(*solid, it.rect, Color{255, 255, 255, it.color.a}); break;
+          case 4:
+            if (it.color.a == 255) r.drawPicture(*solid, it.rect);
+            else r.fillRect(it.rect, Color{it.color.r, it.color.g, it.color.b, 255});
+            break;
+          default: {
+            TextStyle s = style;
+            s.outline = it.color.a == 255 ? 2 : 0;
+            r.drawText(s, it.text, it.rect, it.color, Color::rgb(0x202020));
+          }
+        }
+        if (it.clipped) r.setClip(nullptr);
+      }
+      r.endFrame();
+    };
+    Color clear = Color::rgb(0x101418);
+    for (int frame = 0; frame < 240; ++frame) {
+      int op = uni(0, 99);
+      Item& it = items[size_t(uni(0, int(items.size()) - 1))];
+      if (op < 30) {
+        // unchanged frame
+      } else if (op < 75) {
+        it.rect.x += float(uni(-15, 15));
+        it.rect.y += float(uni(-15, 15));
+      } else if (op < 85) {
+        it.color.r = uint8_t(uni(0, 255));
+        it.text = it.text == "曹操" ? "兵 7" : "曹操";
+      } else if (op < 90) {
+        it.clipped = !it.clipped;
+        it.clip = RectF{float(uni(0, 150)), float(uni(0, 100)), float(uni(5, 60)), float(uni(5, 60))};
+      } else if (op < 95) {
+        if (items.size() > 3 && uni(0, 1)) items.pop_back(); else items.push_back(randomItem());
+      } else {
+        clear = Color{uint8_t(uni(0, 60)), uint8_t(uni(0, 60)), uint8_t(uni(0, 60)), 255};
+      }
+      drawAll(tracked, clear);
+      drawAll(reference, clear);
+      Image a = tracked.readPixels(RectI{0, 0, 200, 150});
+      Image b = reference.readPixels(RectI{0, 0, 200, 150});
+      ASSERT_EQ(a.rgba, b.rgba) << "frame " << frame << " after op " << op;
     }
-    r.endFrame();
-  };
-  Color clear = Color::rgb(0x101418);
-  for (int frame = 0; frame < 240; ++frame) {
-    int op = uni(0, 99);
-    Item& it = items[size_t(uni(0, int(items.size()) - 1))];
-    if (op < 30) {
-      // unchanged frame
-    } else if (op < 75) {
-      it.rect.x += float(uni(-15, 15));
-      it.rect.y += float(uni(-15, 15));
-    } else if (op < 85) {
-      it.color.r = uint8_t(uni(0, 255));
-      it.text = it.text == "曹操" ? "兵 7" : "曹操";
-    } else if (op < 90) {
-      it.clipped = !it.clipped;
-      it.clip = RectF{float(uni(0, 150)), float(uni(0, 100)), float(uni(5, 60)), float(uni(5, 60))};
-    } else if (op < 95) {
-      if (items.size() > 3 && uni(0, 1)) items.pop_back(); else items.push_back(randomItem());
-    } else {
-      clear = Color{uint8_t(uni(0, 60)), uint8_t(uni(0, 60)), uint8_t(uni(0, 60)), 255};
-    }
-    drawAll(tracked, clear);
-    drawAll(reference, clear);
-    Image a = tracked.readPixels(RectI{0, 0, 200, 150});
-    Image b = reference.readPixels(RectI{0, 0, 200, 150});
-    ASSERT_EQ(a.rgba, b.rgba) << "frame " << frame << " after op " << op;
+    RenderStats st = tracked.stats();
+    EXPECT_GT(st.skippedFrames, 30u);  // the unchanged frames were kept, not drawn
+    EXPECT_GT(st.partialFrames, 30u);
+    EXPECT_EQ(reference.stats().skippedFrames + reference.stats().partialFrames, 0u);
   }
-  RenderStats st = tracked.stats();
-  EXPECT_GT(st.skippedFrames, 30u);  // the unchanged frames were kept, not drawn
-  EXPECT_GT(st.partialFrames, 30u);
-  EXPECT_EQ(reference.stats().skippedFrames + reference.stats().partialFrames, 0u);
 }
 
 TEST_F(RendererTest, AHalfSizeCanvasKeepsFramesAndHiddenFillsWithTheSamePixels) {
@@ -437,6 +493,48 @@ TEST_F(RendererTest, AHalfSizeCanvasKeepsFramesAndHiddenFillsWithTheSamePixels) 
   EXPECT_GT(st.trimmedFills, 40u);
   RenderStats ps = plain.stats();
   EXPECT_EQ(ps.skippedFrames + ps.partialFrames + ps.trimmedFills, 0u);
+}
+
+TEST_F(RendererTest, TranslucentFillsOnTheFullSizeCanvasBlendAsTheSdlRendererDoes) {
+  // The canvas blends translucent fills itself; with its shortcuts off the SDL renderer does.
+  // Every channel value under every opacity, and the rectangles' edges (fractions, negative
+  // sizes, clips, the canvas's edges), must give the very same pixels.
+  HeadlessRenderer fast{HeadlessRenderer::Options{256, 256, 0, 0}};
+  HeadlessRenderer plain{HeadlessRenderer::Options{256, 256, 0, 0}};
+  plain.setCanvasShortcuts(false);
+  plain.setDamageTracking(false);
+  struct Case {
+    RectF rect;
+    bool clipped;
+    RectF clip;
+  };
+  const Case edges[] = {
+      {{10.7f, 20.2f, 30.9f, 5.99f}, false, {}},  // position and size truncated separately
+      {{-3.5f, -7.f, 20.f, 12.f}, false, {}},     // off the top left
+      {{240.f, 250.f, 40.f, 40.f}, false, {}},    // off the bottom right
+      {{50.f, 60.f, 0.3f, -4.f}, false, {}},      // sizes under one pixel fill one
+      {{0, 0, 256, 256}, true, {30.5f, 40.2f, 100.4f, 50.f}},
+      {{100, 100, 50, 50}, true, {300, 0, 10, 10}},  // clipped away
+  };
+  for (Color c : {Color{0, 0, 0, 0}, Color{255, 255, 255, 0}, Color{200, 120, 30, 0}}) {
+    auto frame = [&](HeadlessRenderer& r) {
+      r.beginFrame(Color::rgb(0x102030));
+      // Columns of every value in every channel, then rows of every opacity over them.
+      for (int x = 0; x < 256; ++x)
+        r.fillRect(RectF{float(x), 0, 1, 256}, Color{uint8_t(x), uint8_t(255 - x), uint8_t(x * 37), 255});
+      for (int y = 0; y < 254; ++y) r.fillRect(RectF{0, float(y), 256, 1}, Color{c.r, c.g, c.b, uint8_t(y + 1)});
+      for (const Case& e : edges) {
+        if (e.clipped) r.setClip(&e.clip);
+        r.fillRect(e.rect, Color{uint8_t(255 - c.r), c.g, uint8_t(255 - c.b), 100});
+        r.setClip(nullptr);
+      }
+      r.endFrame();
+      return r.readPixels(RectI{0, 0, 256, 256});
+    };
+    Image a = frame(fast), b = frame(plain);
+    ASSERT_EQ(a.width, 256);
+    ASSERT_EQ(a.rgba, b.rgba) << "colour " << int(c.r) << "," << int(c.g) << "," << int(c.b);
+  }
 }
 
 TEST_F(RendererTest, SmallerOutputScalesTheCanvas) {

@@ -1,0 +1,53 @@
+#include "engine/render/canvas_pixels.hpp"
+
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace engine::canvas_pixels {
+namespace {
+
+// v / 255 truncated, for v = x·y with x, y ≤ 255: exact over that whole range.
+constexpr uint32_t div255(uint32_t v) { return (v + 1 + (v >> 8)) >> 8; }
+
+// One pixel, two channels at a time in 16-bit lanes (red and blue, then green).
+inline uint32_t blendPixel(uint32_t d, uint32_t inva, uint32_t add) {
+  uint32_t rb = (d & 0x00ff00ffu) * inva;
+  uint32_t g = ((d >> 8) & 0xffu) * inva;
+  rb = ((rb + 0x00010001u + ((rb >> 8) & 0x00ff00ffu)) >> 8) & 0x00ff00ffu;
+  g = div255(g);
+  return (rb | (g << 8)) + add;  // no channel carries: c·(255 − a)/255 + C·a/255 ≤ 255
+}
+
+}  // namespace
+
+void blendRow(uint32_t* row, int count, Color color) {
+  const uint32_t a = color.a, inva = 255 - a;
+  const uint32_t add = (div255(uint32_t(color.r) * a) << 16) | (div255(uint32_t(color.g) * a) << 8) |
+                       div255(uint32_t(color.b) * a);
+  int i = 0;
+#if defined(__SSE2__)
+  // Sixteen channels at a time: widened to 16 bits, multiplied, and divided by 255 as
+  // ((v + 1) · 257) >> 16 (equal to v / 255 truncated for every v up to 255 · 255).
+  const __m128i mul = _mm_set1_epi16(short(inva)), one = _mm_set1_epi16(1), k257 = _mm_set1_epi16(257);
+  const __m128i zero = _mm_setzero_si128(), addv = _mm_set1_epi32(int(add)), keep = _mm_set1_epi32(0x00ffffff);
+  auto four = [&](__m128i d) {
+    __m128i lo = _mm_mullo_epi16(_mm_unpacklo_epi8(d, zero), mul);
+    __m128i hi = _mm_mullo_epi16(_mm_unpackhi_epi8(d, zero), mul);
+    lo = _mm_mulhi_epu16(_mm_add_epi16(lo, one), k257);
+    hi = _mm_mulhi_epu16(_mm_add_epi16(hi, one), k257);
+    return _mm_and_si128(_mm_add_epi8(_mm_packus_epi16(lo, hi), addv), keep);
+  };
+  for (; i + 8 <= count; i += 8) {
+    __m128i* p = reinterpret_cast<__m128i*>(row + i);
+    const __m128i d0 = _mm_loadu_si128(p), d1 = _mm_loadu_si128(p + 1);
+    _mm_storeu_si128(p, four(d0));
+    _mm_storeu_si128(p + 1, four(d1));
+  }
+#endif
+  for (; i < count; ++i) row[i] = blendPixel(row[i], inva, add);
+}
+
+}  // namespace engine::canvas_pixels
