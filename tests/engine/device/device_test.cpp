@@ -10,6 +10,7 @@
 #include "engine/core/scene.hpp"
 #include "engine/core/settings_store.hpp"
 #include "engine/device/device.hpp"
+#include "tests/support/scratch_folder.hpp"
 
 namespace engine {
 namespace {
@@ -147,8 +148,9 @@ TEST(DeviceLanguageTest, SimplifiedChineseIsRecognised) {
   } cases[] = {{"zh-CN", true}, {"zh", true},     {"zh-SG", true},  {"zh-Hans-CN", true}, {"zh-TW", false},
                {"zh-HK", false}, {"zh-Hant", false}, {"en-US", false}, {"ja-JP", false}};
   Scene scene;
+  const test_support::ScratchFolder data("engine_device_language");
   for (const auto& c : cases) {
-    Device d(scene, nullptr, Device::Options{.dataDir = fs::temp_directory_path().string(), .language = c.tag});
+    Device d(scene, nullptr, Device::Options{.dataDir = data.path().string(), .language = c.tag});
     EXPECT_EQ(d.systemLanguage(), c.tag);
     EXPECT_EQ(d.isSimplifiedChinese(), c.simplified) << c.tag;
   }

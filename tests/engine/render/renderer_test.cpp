@@ -12,6 +12,7 @@
 #include "engine/render/painter.hpp"
 #include "engine/render/text_cache.hpp"
 #include "tests/engine/render/headless_env.hpp"
+#include "tests/support/scratch_folder.hpp"
 
 namespace engine {
 namespace {
@@ -257,7 +258,8 @@ TEST_F(RendererTest, CaptureWritesAPngThatReadsBackTheSame) {
   renderer.beginFrame(Color::rgb(0x336699));
   renderer.fillRect(RectF{0, 0, 100, 50}, Color::rgb(0xffcc00));
   renderer.endFrame();
-  std::string path = (std::filesystem::temp_directory_path() / "engine_render_capture_test.png").string();
+  const test_support::ScratchFolder shots("engine_render_capture_test");
+  std::string path = shots.str("capture.png");
   ASSERT_TRUE(renderer.capture(path));
   Image png = Image::loadPng(path);
   std::remove(path.c_str());

@@ -12,19 +12,21 @@
 #include "engine/widgets/rect_transform.hpp"
 #include "engine/widgets/ui_text.hpp"
 #include "tests/game/ads/ads_fixture.hpp"
+#include "tests/support/scratch_folder.hpp"
 
 namespace klotski::testing {
 namespace {
 
 class AdLook : public ::testing::Test {
  protected:
+  const test_support::ScratchFolder shots_{"ad_look"};
   static void SetUpTestSuite() {
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
   }
   // Frames are drawn only for the pictures taken, so the test stays quick.
   engine::Image shoot(AdsFixture& f, const std::string& name) {
-    const std::string path = ::testing::TempDir() + name;
+    const std::string path = shots_.str(name);
     f.render->setEnabled(true);
     f.render->captureNextFrame(path);
     f.clock->frames(1);

@@ -19,6 +19,7 @@
 #include "services/adnetwork/ad_video_overlay.hpp"
 #include "services/adnetwork/local_ad_network.hpp"
 #include "tests/game/scene/play_fixture.hpp"
+#include "tests/support/scratch_folder.hpp"
 
 namespace klotski {
 namespace {
@@ -110,7 +111,8 @@ TEST(AdsInTheGame, TheToolUseDialogsVideoPaysAndTheVideoCoversTheDialog) {
   AdVideoOverlay& video = *fx.game->ads->network->videoOverlay();
   ASSERT_TRUE(video.onScreen());
   // Drawn over the dialog: the middle of the dialog's video button shows the video's picture.
-  const std::string path = ::testing::TempDir() + "ads_video_over_dialog.png";
+  const test_support::ScratchFolder shots("ads_scene_test");
+  const std::string path = shots.str("ads_video_over_dialog.png");
   fx.render->setEnabled(true);
   fx.render->captureNextFrame(path);
   fx.clock->frames(1);

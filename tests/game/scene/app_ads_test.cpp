@@ -3,7 +3,6 @@
 // played; with --no-ads the same press offers no video.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -12,6 +11,7 @@
 #include <string>
 
 #include "engine/core/sqlite_settings_store.hpp"
+#include "tests/support/scratch_folder.hpp"
 
 namespace klotski {
 namespace {
@@ -20,8 +20,6 @@ namespace fs = std::filesystem;
 
 // Runs the program on CLASSIC level 1 with the script; its log in `log`.
 int runGame(const fs::path& dir, const std::string& script, int frames, const std::string& extra, std::string& log) {
-  fs::remove_all(dir);
-  fs::create_directories(dir);
   std::ofstream(dir / "script.txt") << script;
   const std::string cmd = std::string("SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy '") + KLOTSKI_APP +
                           "' --headless --pack CLASSIC --level 1 --frames " + std::to_string(frames) + " " + extra +
@@ -44,7 +42,8 @@ constexpr const char* kScript =
     "20.0 down 0 992 86\n20.05 up 0 992 86\n";
 
 TEST(GameProgramAds, WithoutCreditsAWatchedVideoStartsTheHint) {
-  const fs::path dir = fs::path(::testing::TempDir()) / ("klotski_app_ads_" + std::to_string(::getpid()));
+  const test_support::ScratchFolder scratch("klotski_app_ads");
+  const fs::path& dir = scratch.path();
   std::string log;
   ASSERT_EQ(runGame(dir, kScript, 22 * 60, "", log), 0) << "see " << (dir / "log.txt");
   const auto reward = log.find("adtest->sussToReward");
@@ -55,18 +54,17 @@ TEST(GameProgramAds, WithoutCreditsAWatchedVideoStartsTheHint) {
   EXPECT_NE(log.find("AdCSJJHRewardAdScript OnAdClose"), std::string::npos);
   engine::SqliteSettingsStore settings(dir / "data" / "settings.db");
   EXPECT_EQ(settings.getInt("Hint", -1), 0);  // paid by the video, not by a credit
-  fs::remove_all(dir);
 }
 
 TEST(GameProgramAds, NoAdsOffersNoVideo) {
-  const fs::path dir = fs::path(::testing::TempDir()) / ("klotski_app_no_ads_" + std::to_string(::getpid()));
+  const test_support::ScratchFolder scratch("klotski_app_no_ads");
+  const fs::path& dir = scratch.path();
   std::string log;
   ASSERT_EQ(runGame(dir, kScript, 22 * 60, "--no-ads", log), 0) << "see " << (dir / "log.txt");
   EXPECT_NE(log.find("ads: off"), std::string::npos);
   EXPECT_EQ(log.find("AdNetwork: started"), std::string::npos);
   EXPECT_EQ(log.find("adtest->sussToReward"), std::string::npos);
   EXPECT_EQ(log.find("HintGame-->startBoard"), std::string::npos);
-  fs::remove_all(dir);
 }
 
 }  // namespace

@@ -6,11 +6,13 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 
 #include "engine/core/sqlite_settings_store.hpp"
 #include "game/levels/settings_keys.hpp"
+#include "tests/support/scratch_folder.hpp"
 
 namespace klotski {
 namespace {
@@ -20,14 +22,14 @@ namespace fs = std::filesystem;
 struct GameRun {
   int status = -1;
   std::string log;
+  std::unique_ptr<test_support::ScratchFolder> scratch;
   fs::path dir;
 };
 
 GameRun runGame(const std::string& name, const std::string& script, int frames, const std::string& extra = "") {
   GameRun r;
-  r.dir = fs::path(::testing::TempDir()) / ("klotski_back_key_" + name);
-  fs::remove_all(r.dir);
-  fs::create_directories(r.dir);
+  r.scratch = std::make_unique<test_support::ScratchFolder>("klotski_back_key_" + name);
+  r.dir = r.scratch->path();
   std::ofstream(r.dir / "script.txt") << script;
   std::string cmd = std::string("SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy '") + KLOTSKI_APP +
                     "' --headless --frames " + std::to_string(frames) + " --script '" +

@@ -2,7 +2,6 @@
 // shortest solution (each step turned into a finger drag) and stores stars and best moves; and,
 // killed after some moves, comes back to them.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <signal.h>
 #include <spawn.h>
@@ -31,6 +30,7 @@
 #include "game/puzzle/klotski_puzzle.hpp"
 #include "game/puzzle/klotski_solution.hpp"
 #include "tests/game/scene/solution_script.hpp"
+#include "tests/support/scratch_folder.hpp"
 
 namespace klotski {
 namespace {
@@ -55,9 +55,8 @@ TEST(GameProgram, PlaysTheFirstClassicLevelThroughItsShortestSolution) {
   ASSERT_TRUE(found.boardList);
   ASSERT_EQ(int(found.boardList->size()) - 1, mini);
 
-  fs::path dir = fs::path(::testing::TempDir()) / ("klotski_app_play_" + std::to_string(::getpid()));
-  fs::remove_all(dir);
-  fs::create_directories(dir);
+  const test_support::ScratchFolder scratch("klotski_app_play");
+  const fs::path& dir = scratch.path();
   std::ostringstream script;
   double end = 0;
   bool lastAlongExit = false;
@@ -136,9 +135,8 @@ TEST(GameProgram, KilledAfterSomeMovesItResumesWithTheCountAndCellsOfTheLastMove
   const std::size_t blocks = level.value.blockInfors.size();
   const double entry = 0.04 + 0.06 + 0.2 * double(blocks) + 0.5 + 0.3;
 
-  fs::path dir = fs::path(::testing::TempDir()) / ("klotski_app_kill_" + std::to_string(::getpid()));
-  fs::remove_all(dir);
-  fs::create_directories(dir);
+  const test_support::ScratchFolder scratch("klotski_app_kill");
+  const fs::path& dir = scratch.path();
   double end = 0;
   bool along = false;
   {

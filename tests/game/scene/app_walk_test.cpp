@@ -4,7 +4,6 @@
 // offers to continue the level left unfinished. A second run with the same data folder shows the
 // first level solved and the second current on the level pages.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdint>
 #include <cstdlib>
@@ -21,6 +20,7 @@
 #include "game/levels/settings_keys.hpp"
 #include "game/puzzle/klotski_solution.hpp"
 #include "tests/game/scene/solution_script.hpp"
+#include "tests/support/scratch_folder.hpp"
 
 namespace klotski {
 namespace {
@@ -66,10 +66,8 @@ TEST(GameProgram, WalksFromTheMainScreenThroughAPackAndBack) {
   FindResult found = solver.find();
   ASSERT_TRUE(found.boardList);
 
-  // Its own folder: other builds and worktrees run the same test beside it.
-  Program r{fs::path(::testing::TempDir()) / ("klotski_app_walk_" + std::to_string(::getpid()))};
-  fs::remove_all(r.dir);
-  fs::create_directories(r.dir);
+  const test_support::ScratchFolder scratch("klotski_app_walk");
+  Program r{scratch.path()};
 
   std::ostringstream walk;
   tap(walk, 0.5, kStart);

@@ -14,6 +14,7 @@
 #include "engine/widgets/rect_transform.hpp"
 #include "game/ui/popup_win.hpp"
 #include "tests/game/scene/play_fixture.hpp"
+#include "tests/support/scratch_folder.hpp"
 
 namespace klotski {
 namespace {
@@ -24,6 +25,7 @@ using testing::PlayFixture;
 
 class PlayScreenLook : public ::testing::Test {
  protected:
+  const test_support::ScratchFolder shots_{"play_screen_look"};
   static void SetUpTestSuite() {
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
@@ -32,7 +34,7 @@ class PlayScreenLook : public ::testing::Test {
   static constexpr int kScale = 2;
 
   engine::Image shoot(PlayFixture& fx, engine::RenderSystem& rs, const std::string& name) {
-    std::string path = ::testing::TempDir() + name;
+    std::string path = shots_.str(name);
     rs.captureNextFrame(path);
     fx.clock->frames(1);
     EXPECT_TRUE(rs.lastCaptureOk()) << path;

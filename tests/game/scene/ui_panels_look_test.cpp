@@ -23,6 +23,7 @@
 #include "game/ui/tool_use_query_script.hpp"
 #include "game/ui/ui_controller.hpp"
 #include "tests/game/scene/play_fixture.hpp"
+#include "tests/support/scratch_folder.hpp"
 
 namespace klotski {
 namespace {
@@ -109,7 +110,8 @@ TEST(UiPanelsLook, TheQuitQuestionIsDrawnOverTheMainScreen) {
   c.screenStack = {UIController::kHomeScreen};
   c.OnBackKey();
   fx.clock->advance(0.4);
-  std::string path = ::testing::TempDir() + "quit_over_main_screen.png";
+  const test_support::ScratchFolder shots("ui_panels_look_test");
+  std::string path = shots.str("quit_over_main_screen.png");
   fx.render->captureNextFrame(path);
   fx.clock->frames(1);
   ASSERT_TRUE(fx.render->lastCaptureOk());
