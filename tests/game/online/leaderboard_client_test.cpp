@@ -2,6 +2,7 @@
 // uploads, the board and its pages, the login panel, ticket expiry and no network.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <thread>
 
 #include "engine/core/log.hpp"
@@ -68,14 +69,21 @@ struct Game {
   }
   ~Game() { scene.reset(); }
 
-  // Frames of the virtual clock, with real time in between for the service to answer.
+  // Frames of the virtual clock while a real service answers. The virtual clock never runs ahead
+  // of real time here: on a busy machine a slow answer must not look like seconds of game time
+  // (the game's own delays and the checks on them are in game time). The limit is real time,
+  // generous for a loaded machine.
   template <class Pred>
-  bool until(Pred done, int limitMs = 5000) {
-    for (int waited = 0; waited < limitMs && !done(); waited += 2) {
-      clock->frames(1);
-      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  bool until(Pred done, int limitMs = 20000) {
+    const auto start = std::chrono::steady_clock::now();
+    const double startGame = clock->elapsed();
+    for (;;) {
+      const double real = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+      if (done()) return true;
+      if (real * 1000 > limitMs) return done();
+      if (clock->elapsed() - startGame < real) clock->frames(1);
+      else std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
-    return done();
   }
   // Lets any reply in flight arrive and be handled.
   void settle() {

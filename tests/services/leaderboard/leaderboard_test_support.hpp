@@ -8,11 +8,13 @@
 #include <netinet/in.h>
 #include <signal.h>
 #include <sys/socket.h>
+#include <sys/time.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -110,6 +112,14 @@ class ChildProcess {
     wait();
   }
   pid_t pid() const { return pid_; }
+  // False once the process has ended (it is then reaped).
+  bool running() {
+    if (pid_ <= 0) return false;
+    int status = 0;
+    if (::waitpid(pid_, &status, WNOHANG) == 0) return true;
+    pid_ = -1;
+    return false;
+  }
 
  private:
   pid_t pid_ = -1;
@@ -121,16 +131,24 @@ class RedisServer {
   static std::string binary() { return findProgram("redis-server"); }
 
   // The URL of a running server, or empty (with a failed assertion) when it would not start.
+  // The port was free a moment ago only: another program (another test's server, in a parallel
+  // run) may take it first. Then ours exits, or the server that answers is not ours (it keeps
+  // another folder); either way the next attempt takes another port. A busy machine may take
+  // seconds to start it.
   std::string start() {
-    for (int attempt = 0; attempt < 5; ++attempt) {
+    for (int attempt = 0; attempt < 8; ++attempt) {
       port_ = freePort();
       process_ = std::make_unique<ChildProcess>();
       process_->start({binary(), "--port", std::to_string(port_), "--bind", "127.0.0.1", "--save", "",
                        "--appendonly", "no", "--dir", dir_.path().string(), "--loglevel", "warning"},
                       (dir_.path() / "redis.log").string());
       engine::LogCapture quiet;  // refused connections until it listens
-      for (int i = 0; i < 200; ++i) {
-        if (RedisLeaderboardStore("127.0.0.1", port_).ok()) return url();
+      const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+      while (process_->running() && std::chrono::steady_clock::now() < deadline) {
+        if (RedisLeaderboardStore("127.0.0.1", port_).ok()) {
+          if (ours()) return url();
+          break;
+        }
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
       }
       process_.reset();
@@ -141,6 +159,30 @@ class RedisServer {
   std::string url() const { return "redis://127.0.0.1:" + std::to_string(port_); }
 
  private:
+  // The server on the port keeps its data in this test's folder, and ours is still running.
+  bool ours() {
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    if (fd < 0) return false;
+    timeval timeout{5, 0};
+    ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    addr.sin_port = htons(static_cast<std::uint16_t>(port_));
+    std::string reply;
+    const std::string ask = "*3\r\n$6\r\nCONFIG\r\n$3\r\nGET\r\n$3\r\ndir\r\n";
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0 &&
+        ::send(fd, ask.data(), ask.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(ask.size())) {
+      char buf[4096];
+      const ssize_t n = ::recv(fd, buf, sizeof buf, 0);
+      if (n > 0) reply.assign(buf, static_cast<size_t>(n));
+    }
+    ::close(fd);
+    std::error_code ec;
+    const std::string folder = std::filesystem::weakly_canonical(dir_.path(), ec).string();
+    return process_->running() && reply.find(folder) != std::string::npos;
+  }
+
   TempDir dir_;
   int port_ = 0;
   std::unique_ptr<ChildProcess> process_;
