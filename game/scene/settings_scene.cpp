@@ -257,10 +257,10 @@ void buildCapture(SettingsScene& s, GameScene& game) {
   if (!game.play || !game.play->nextButton) return;
   GameObject* winPanel = game.play->nextButton->gameObject().parent()->parent();
   const float cell = PlayScreen::kPixelsPerCell;
-  ButtonParts share = woodButton(*winPanel, "ShareButton", {0.95f * cell, 0.5f * cell}, {0, 0}, "", kButtonWood,
-                                 0.5f * 0.45f * cell);
-  share.button->getComponent<engine::RectTransform>()->setFixed({1, 1}, {1, 1}, {0.95f * cell, 0.5f * cell},
-                                                                {-0.24f * cell, -0.24f * cell});
+  // A small tab on the panel's top edge, clear of the title.
+  const engine::Vec2 size{0.9f * cell, 0.44f * cell};
+  ButtonParts share = woodButton(*winPanel, "ShareButton", size, {0, 0}, "", kButtonWood, 0.44f * 0.45f * cell);
+  share.button->getComponent<engine::RectTransform>()->setFixed({1, 1}, {1, 0.5f}, size, {-0.22f * cell, 0});
   engine::localizeButton("txtShare", *share.button);
   s.shareButton = share.button;
   SettingsScene* sp = &s;
