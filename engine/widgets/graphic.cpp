@@ -59,6 +59,11 @@ void UiText::drawGraphic(const GraphicDraw& d) {
   Color c = drawColor(d.opacity);
   if (c.a == 0) return;
   TextStyle s = style(d.pixelScale);
+  if (shrinkToFit && !wrap && !text.empty() && d.screenRect.w > 0) {
+    const float room = d.screenRect.w * 0.92f - 2.0f * float(s.outline);
+    const float width = float(d.renderer.measureText(s, text).width);
+    if (width > room) s.size = std::max({1, s.size / 2, int(std::floor(float(s.size) * room / width))});
+  }
   if (!text.empty()) d.renderer.drawText(s, text, d.screenRect, c, outlineColor.withOpacity(d.opacity));
   if (caretIndex < 0) return;
   // The caret sits after the measured prefix, placed as the alignment places the whole line.

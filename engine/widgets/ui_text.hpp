@@ -23,6 +23,9 @@ class UiText : public Graphic {
   TextAlign align = TextAlign::Center;
   TextVAlign vAlign = TextVAlign::Middle;
   bool wrap = false;
+  // A single line wider than its rectangle is set smaller until it fits (button labels, whose
+  // length changes with the language); never below half the font size.
+  bool shrinkToFit = false;
   int outline = 0;
   Color outlineColor{0, 0, 0, 255};
 

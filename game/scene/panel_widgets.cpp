@@ -53,6 +53,7 @@ ButtonParts woodButton(GameObject& parent, const std::string& name, Vec2 size, V
   auto& ut = t.addComponent<engine::UiText>(label, fontSize, palette::kPaper);
   ut.outline = 1;
   ut.outlineColor = face.scaled(0.4f);
+  ut.shrinkToFit = true;
   auto& b = o.addComponent<engine::Button>();
   b.disabledColor = Color{110, 110, 110, 255};
   return {&b, &ut};

@@ -42,6 +42,7 @@ engine::Button& woodButton(engine::GameObject& parent, const std::string& name, 
   engine::UiText& text = textIn(t, label, fontSize, palette::kPaper);
   text.outline = 1;
   text.outlineColor = face.scaled(0.4f);
+  text.shrinkToFit = true;
   engine::Button& b = o.addComponent<engine::Button>();
   b.disabledColor = engine::Color{110, 110, 110, 255};
   return b;

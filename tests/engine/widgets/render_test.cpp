@@ -83,6 +83,26 @@ TEST_F(WidgetRenderTest, TextDrawsInItsBoxAndAHiddenObjectDrawsNothing) {
   EXPECT_EQ(still, 0);
 }
 
+// A label too long for its button (a word in another language) is set smaller, inside the button.
+TEST_F(WidgetRenderTest, AShrinkingLabelStaysInsideItsBox) {
+  GameObject& label = canvas.gameObject().addChild("Label");
+  label.addComponent<RectTransform>().setFixed({0.5f, 0.5f}, {0.5f, 0.5f}, {400, 200});  // x 340..740 of 1080
+  auto& t = label.addComponent<UiText>("Resume game", 120, Color::rgb(0xffffff));
+  auto litOutside = [&] {
+    draw();
+    Image img = renderer.readPixels(RectI{0, 215, 270, 50});
+    renderer.endFrame();
+    int outside = 0;
+    for (int y = 0; y < img.height; ++y)
+      for (int x = 0; x < img.width; ++x)
+        if ((x < 85 || x > 185) && img.pixel(x, y).r > 128) ++outside;  // 340 / 4, 740 / 4
+    return outside;
+  };
+  EXPECT_GT(litOutside(), 0) << "at full size the text runs past its box";
+  t.shrinkToFit = true;
+  EXPECT_EQ(litOutside(), 0);
+}
+
 }  // namespace
 }  // namespace engine
 
