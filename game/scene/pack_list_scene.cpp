@@ -64,15 +64,16 @@ void buildEntry(GameObject& root, GameManager* gm) {
 
   GameObject& badge = parts::stretched(slot, "Locked");
   picture(badge, screens_art::platePicture());
-  GameObject& lock = parts::fixed(badge, "Padlock", {0, 0.5f}, {0, 0.5f}, {96, 116}, {24, 0});
+  // Room for a four-digit requirement beside the star, clear of the plate's rounded rim.
+  GameObject& lock = parts::fixed(badge, "Padlock", {0, 0.5f}, {0, 0.5f}, {84, 102}, {16, 0});
   picture(lock, screens_art::padlockPicture());
   GameObject& need = parts::fixed(badge, "Caption", {1, 1}, {1, 1}, {150, 56}, {-14, -20});
   engine::localize("txtNeed", parts::textIn(need, "", 36, palette::kPaper));
-  GameObject& star = parts::fixed(badge, "Star", {1, 0}, {1, 0}, {52, 52}, {-112, 38});
+  GameObject& star = parts::fixed(badge, "Star", {1, 0}, {1, 0}, {46, 46}, {-130, 40});
   static const engine::PicturePtr lit = starPicture(true);
   picture(star, lit);
-  GameObject& request = parts::fixed(badge, "StarRequest", {1, 0}, {1, 0}, {110, 80}, {-8, 24});
-  item.starRequestText = &parts::textIn(request, "0", 50, palette::kGold, engine::TextAlign::Left);
+  GameObject& request = parts::fixed(badge, "StarRequest", {1, 0}, {1, 0}, {112, 80}, {-16, 24});
+  item.starRequestText = &parts::textIn(request, "0", 44, palette::kGold, engine::TextAlign::Left);
   item.locked = &badge;
 }
 

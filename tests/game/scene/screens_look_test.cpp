@@ -1,0 +1,71 @@
+// The pack list drawn headless with the game's own packs: every text on view is measured by the
+// renderer against its box, and every box lies inside the plate it is drawn on, so a longer
+// figure (a four-digit star requirement) shows up as a text cut off or over the plate's rim.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "engine/kit/screen_manager.hpp"
+#include "engine/render/headless_renderer.hpp"
+#include "engine/render/render_system.hpp"
+#include "engine/widgets/rect_transform.hpp"
+#include "engine/widgets/ui_text.hpp"
+#include "game/scene/game_scene.hpp"
+#include "game/scene/game_screens.hpp"
+#include "game/ui/screens/pack_screen.hpp"
+#include "tests/game/scene/play_fixture.hpp"
+
+namespace klotski {
+namespace {
+
+void visibleTexts(engine::GameObject& o, std::vector<engine::UiText*>& out) {
+  if (!o.activeSelf()) return;
+  if (auto* t = o.getComponent<engine::UiText>(); t && !t->text.empty()) out.push_back(t);
+  for (const auto& c : o.children()) visibleTexts(*c, out);
+}
+
+TEST(ScreensLook, EveryPackEntryTextFitsItsBoxInsideTheBadgeOrProgressPlate) {
+  setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  engine::HeadlessRenderer renderer{engine::HeadlessRenderer::Options{1080, 1920, 270, 480}};
+  // No packs given: the game's own, whose last one needs 1095 stars.
+  testing::PlayFixture fx({}, {}, nullptr, &renderer, [](GameSceneOptions& o) { o.packs.clear(); });
+  GameScreens& s = *fx.game->screens;
+  s.screens->Show("packs", false, true);
+  fx.clock->advance(0.5);
+  const auto& packs = fx.gm->gameModeInfors;
+  ASSERT_GE(packs.size(), 2u);
+  // The plate's rounded rim: a text kept this far inside the plate's edges reads clear of it.
+  const float rim = 12;
+  for (std::size_t i = 0; i < packs.size(); ++i) {
+    auto* entry = static_cast<PackListItem*>(s.packs->expandableListHandler->item(i));
+    ASSERT_NE(entry, nullptr);
+    for (engine::GameObject* plate : {entry->locked, entry->showLevel}) {
+      if (!plate->activeSelf()) continue;
+      const engine::RectF p = plate->getComponent<engine::RectTransform>()->canvasRect();
+      std::vector<engine::UiText*> texts;
+      visibleTexts(*plate, texts);
+      ASSERT_FALSE(texts.empty()) << packs[i].nameGameMode;
+      for (engine::UiText* t : texts) {
+        const engine::RectF box = t->gameObject().getComponent<engine::RectTransform>()->canvasRect();
+        const engine::TextSize size = renderer.measureText(t->style(1.0f), t->text, 0);
+        const std::string where = packs[i].nameGameMode + ": '" + t->text + "' in " + t->gameObject().path();
+        EXPECT_LE(size.width, int(box.w) + 1) << where;
+        EXPECT_LE(size.height, int(box.h) + 1) << where;
+        // Where the text is drawn in its box (left, centre or right).
+        float left = box.x;
+        if (t->align == engine::TextAlign::Center) left += (box.w - float(size.width)) / 2;
+        if (t->align == engine::TextAlign::Right) left += box.w - float(size.width);
+        EXPECT_GE(left, p.x + rim) << where;
+        EXPECT_LE(left + float(size.width), p.x + p.w - rim) << where;
+      }
+    }
+  }
+  // The last pack is closed on a first run: its badge and requirement were measured.
+  EXPECT_TRUE(static_cast<PackListItem*>(s.packs->expandableListHandler->item(packs.size() - 1))->locked->activeSelf());
+}
+
+}  // namespace
+}  // namespace klotski
