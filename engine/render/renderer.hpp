@@ -75,6 +75,10 @@ class Renderer {
   virtual bool capture(const std::string& path) = 0;
 
   virtual RenderStats stats() const = 0;
+
+  // Drops what the renderer keeps for texts and pictures that the last frame did not draw (they
+  // are made again when they are drawn again). A renderer that keeps nothing has nothing to drop.
+  virtual void releaseUnused() {}
 };
 
 }  // namespace engine

@@ -1047,6 +1047,18 @@ bool SdlRenderer::capture(const std::string& path) {
   return !image.empty() && image.savePng(path);
 }
 
+void SdlRenderer::releaseUnused() {
+  for (auto it = pictures_.begin(); it != pictures_.end();) {
+    std::erase_if(it->second, [this](PictureEntry& e) {
+      if (e.lastUsed >= lastDrawn_) return false;
+      releaseEntry(e);
+      return true;
+    });
+    it = it->second.empty() ? pictures_.erase(it) : std::next(it);
+  }
+  if (text_) text_->releaseUnused();
+}
+
 RenderStats SdlRenderer::stats() const {
   RenderStats s;
   s.frames = frames_;

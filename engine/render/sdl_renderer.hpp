@@ -68,6 +68,7 @@ class SdlRenderer : public Renderer {
 
   SDL_Renderer* sdl() const { return sdl_; }
   TextCache& textCache() { return *text_; }
+  void releaseUnused() override;
   // Output pixels per logical pixel of the current target (1 inside render targets).
   float outputScale() const;
   // Converts a point in window coordinates to canvas coordinates (letterboxing removed).

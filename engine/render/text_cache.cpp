@@ -47,6 +47,18 @@ void TextCache::clear() {
   bytes_ = 0;
 }
 
+void TextCache::releaseUnused() {
+  for (auto it = entries_.begin(); it != entries_.end();) {
+    if (it->second.lastUsed + 1 >= frame_) {
+      ++it;
+      continue;
+    }
+    release(it->second);
+    it = entries_.erase(it);
+  }
+  sizes_.clear();
+}
+
 SDL_Surface* TextCache::tinted(Entry& e, uint8_t r, uint8_t g, uint8_t b) {
   if (!e.white) return nullptr;
   uint32_t rgb = (uint32_t(r) << 16) | (uint32_t(g) << 8) | b;

@@ -55,6 +55,8 @@ class TextCache {
   // Called once a frame: ages entries and trims the cache above its budget.
   void endFrame();
   void clear();
+  // Drops every entry the last frame did not use.
+  void releaseUnused();
 
   uint64_t builds() const { return builds_; }
   uint64_t hits() const { return hits_; }

@@ -7,6 +7,7 @@
 #include "engine/device/device.hpp"
 #include "engine/kit/input_gate.hpp"
 #include "engine/kit/localization.hpp"
+#include "engine/render/render_system.hpp"
 #include "game/ui/alert_tips_script.hpp"
 #include "game/ui/common_message_screen.hpp"
 #include "game/ui/loading_tips_script.hpp"
@@ -262,6 +263,7 @@ void UIController::OpenHomeScreenFromPauseGame() {
 
 void UIController::ClearCache() {
   if (releaseUnusedResources) releaseUnusedResources();
+  else if (engine::RenderSystem* drawing = scene().system<engine::RenderSystem>()) drawing->renderer().releaseUnused();
 }
 
 }  // namespace klotski

@@ -98,7 +98,8 @@ class UIController : public engine::Component {
   // The platform's "send the app to the background" (the Android activity moves to the back; the
   // desktop window minimises). Empty: the scene's Device does it.
   std::function<void()> sendToBackground;
-  // Releases resources nothing refers to any more (the scene connects the renderer's caches).
+  // What ClearCache releases instead of the scene's renderer's textures of texts and pictures
+  // that the last frame did not draw (empty: those).
   std::function<void()> releaseUnusedResources;
   // Called as any of its panels opens (the scene ends a block's drag there, as popups do).
   std::function<void()> panelOpening;

@@ -9,10 +9,14 @@
 
 #include "engine/core/log.hpp"
 #include "engine/kit/currency_store.hpp"
+#include "engine/render/headless_renderer.hpp"
+#include "engine/render/image.hpp"
+#include "engine/render/render_system.hpp"
 #include "game/scene/ui_panels.hpp"
 #include "game/ui/alert_tips_script.hpp"
 #include "game/ui/common_message_screen.hpp"
 #include "game/ui/flowing_tips_script.hpp"
+#include "game/ui/introduce_game_screen.hpp"
 #include "game/ui/loading_tips_script.hpp"
 #include "game/ui/popup_pause.hpp"
 #include "game/ui/right_to_left_marquee_player.hpp"
@@ -472,6 +476,41 @@ TEST(Marquee, StartsAfterTwoSecondsAndComesBackFromTheRight) {
   EXPECT_NEAR(m.content->anchoredPosition().x, width - 50.0f / 60, 0.01f);
   EXPECT_EQ(m.targetContent->anchoredPosition().x, 0);
   EXPECT_TRUE(log.contains(engine::LogLevel::Debug, "targetContent-RePosition!!!:5"));
+}
+
+// The dialogs drawn once, then closed: their texts and pictures stay cached until ClearCache drops
+// what the last frame did not draw; the next frame is drawn as before.
+TEST(UIControllerCache, ClearCacheDropsWhatTheLastFrameDidNotDraw) {
+  setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  engine::HeadlessRenderer renderer{engine::HeadlessRenderer::Options{1080, 1920, 270, 480}};
+  renderer.setDamageTracking(false);  // every frame drawn whole
+  PlayFixture fx({boardLevel(kOpenBoard, 3)}, {}, nullptr, &renderer);
+  UiPanels& ui = *fx.game->ui;
+  fx.clock->advance(0.5);
+  ui.introduce->Show();
+  fx.clock->advance(0.5);
+  ui.introduce->Hide();
+  fx.clock->advance(0.5);
+  const std::string before = ::testing::TempDir() + "clear_cache_before.png";
+  const std::string after = ::testing::TempDir() + "clear_cache_after.png";
+  fx.render->captureNextFrame(before);
+  fx.clock->frames(1);
+  const engine::RenderStats held = renderer.stats();
+  ui.controller->ClearCache();
+  const engine::RenderStats cleared = renderer.stats();
+  EXPECT_LT(cleared.cachedTexts, held.cachedTexts);
+  EXPECT_LT(cleared.cachedPictures, held.cachedPictures);
+  EXPECT_LT(cleared.textBytes + cleared.pictureBytes, held.textBytes + held.pictureBytes);
+  EXPECT_GT(cleared.cachedPictures, 0u);  // what the main screen's last frame drew stays
+  fx.render->captureNextFrame(after);
+  fx.clock->frames(1);
+  EXPECT_EQ(renderer.stats().pictureBuilds, held.pictureBuilds);  // nothing on view was dropped
+  const engine::Image a = engine::Image::loadPng(before), b = engine::Image::loadPng(after);
+  ASSERT_FALSE(a.empty());
+  ASSERT_EQ(a.width, b.width);
+  ASSERT_EQ(a.height, b.height);
+  EXPECT_EQ(a.rgba, b.rgba);
 }
 
 }  // namespace
