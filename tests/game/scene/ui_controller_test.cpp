@@ -3,7 +3,9 @@
 // scripted ad manager and the gem payment, the floating tip, the marquee and what the controller
 // does when asked for what the scene lacks.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -492,8 +494,9 @@ TEST(UIControllerCache, ClearCacheDropsWhatTheLastFrameDidNotDraw) {
   fx.clock->advance(0.5);
   ui.introduce->Hide();
   fx.clock->advance(0.5);
-  const std::string before = ::testing::TempDir() + "clear_cache_before.png";
-  const std::string after = ::testing::TempDir() + "clear_cache_after.png";
+  // Names of this process's own: other builds run the same test beside it.
+  const std::string stem = ::testing::TempDir() + "clear_cache_" + std::to_string(::getpid());
+  const std::string before = stem + "_before.png", after = stem + "_after.png";
   fx.render->captureNextFrame(before);
   fx.clock->frames(1);
   const engine::RenderStats held = renderer.stats();
@@ -511,6 +514,8 @@ TEST(UIControllerCache, ClearCacheDropsWhatTheLastFrameDidNotDraw) {
   ASSERT_EQ(a.width, b.width);
   ASSERT_EQ(a.height, b.height);
   EXPECT_EQ(a.rgba, b.rgba);
+  std::remove(before.c_str());
+  std::remove(after.c_str());
 }
 
 }  // namespace
