@@ -1,4 +1,4 @@
-// The pack list drawn headless with the game's own packs: every text on view is measured by the
+// The pack list drawn headless with the game's own packs, in both languages: every text on view is measured by the
 // renderer against its box, and every box lies inside the plate it is drawn on, so a longer
 // figure (a four-digit star requirement) shows up as a text cut off or over the plate's rim.
 #include <gtest/gtest.h>
@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/kit/localization.hpp"
 #include "engine/kit/screen_manager.hpp"
 #include "engine/render/headless_renderer.hpp"
 #include "engine/render/render_system.hpp"
@@ -33,33 +34,38 @@ TEST(ScreensLook, EveryPackEntryTextFitsItsBoxInsideTheBadgeOrProgressPlate) {
   // No packs given: the game's own, whose last one needs 1095 stars.
   testing::PlayFixture fx({}, {}, nullptr, &renderer, [](GameSceneOptions& o) { o.packs.clear(); });
   GameScreens& s = *fx.game->screens;
-  s.screens->Show("packs", false, true);
-  fx.clock->advance(0.5);
   const auto& packs = fx.gm->gameModeInfors;
   ASSERT_GE(packs.size(), 2u);
   // The plate's rounded rim: a text kept this far inside the plate's edges reads clear of it.
   const float rim = 12;
-  for (std::size_t i = 0; i < packs.size(); ++i) {
-    auto* entry = static_cast<PackListItem*>(s.packs->expandableListHandler->item(i));
-    ASSERT_NE(entry, nullptr);
-    for (engine::GameObject* plate : {entry->locked, entry->showLevel}) {
-      if (!plate->activeSelf()) continue;
-      const engine::RectF p = plate->getComponent<engine::RectTransform>()->canvasRect();
-      std::vector<engine::UiText*> texts;
-      visibleTexts(*plate, texts);
-      ASSERT_FALSE(texts.empty()) << packs[i].nameGameMode;
-      for (engine::UiText* t : texts) {
-        const engine::RectF box = t->gameObject().getComponent<engine::RectTransform>()->canvasRect();
-        const engine::TextSize size = renderer.measureText(t->style(1.0f), t->text, 0);
-        const std::string where = packs[i].nameGameMode + ": '" + t->text + "' in " + t->gameObject().path();
-        EXPECT_LE(size.width, int(box.w) + 1) << where;
-        EXPECT_LE(size.height, int(box.h) + 1) << where;
-        // Where the text is drawn in its box (left, centre or right).
-        float left = box.x;
-        if (t->align == engine::TextAlign::Center) left += (box.w - float(size.width)) / 2;
-        if (t->align == engine::TextAlign::Right) left += box.w - float(size.width);
-        EXPECT_GE(left, p.x + rim) << where;
-        EXPECT_LE(left + float(size.width), p.x + p.w - rim) << where;
+  for (const char* language : {"zh", "en"}) {
+    ASSERT_TRUE(fx.scene->system<engine::Localization>()->loadLanguage(language)) << language;
+    s.screens->Show("main", false, true);
+    s.screens->Show("packs", false, true);  // every showing sets the entries up again
+    fx.clock->advance(0.5);
+    for (std::size_t i = 0; i < packs.size(); ++i) {
+      auto* entry = static_cast<PackListItem*>(s.packs->expandableListHandler->item(i));
+      ASSERT_NE(entry, nullptr);
+      for (engine::GameObject* plate : {entry->locked, entry->showLevel}) {
+        if (!plate->activeSelf()) continue;
+        const engine::RectF p = plate->getComponent<engine::RectTransform>()->canvasRect();
+        std::vector<engine::UiText*> texts;
+        visibleTexts(*plate, texts);
+        ASSERT_FALSE(texts.empty()) << packs[i].nameGameMode;
+        for (engine::UiText* t : texts) {
+          const engine::RectF box = t->gameObject().getComponent<engine::RectTransform>()->canvasRect();
+          const engine::TextSize size = renderer.measureText(t->style(1.0f), t->text, 0);
+          const std::string where =
+              std::string(language) + " " + packs[i].nameGameMode + ": '" + t->text + "' in " + t->gameObject().path();
+          EXPECT_LE(size.width, int(box.w) + 1) << where;
+          EXPECT_LE(size.height, int(box.h) + 1) << where;
+          // Where the text is drawn in its box (left, centre or right).
+          float left = box.x;
+          if (t->align == engine::TextAlign::Center) left += (box.w - float(size.width)) / 2;
+          if (t->align == engine::TextAlign::Right) left += box.w - float(size.width);
+          EXPECT_GE(left, p.x + rim) << where;
+          EXPECT_LE(left + float(size.width), p.x + p.w - rim) << where;
+        }
       }
     }
   }
