@@ -157,15 +157,24 @@ engine::UiText& starCount(GameObject& parent, const std::string& name, Vec2 anch
 }
 
 Header header(GameObject& screen, const std::string& title) {
+  // The back control at the left corner, the star count at the right one, and the title in the
+  // room between them whatever the canvas's width, so a longer title (English) runs under neither.
+  constexpr float kEdge = 30, kBackWidth = 200, kStarsWidth = 300, kGap = 8;
   Header h;
-  h.back = &parts::woodButton(screen, "BackButton", {0, 1}, {0, 1}, {200, 110}, {30, -kHeaderTop - 10}, "",
+  h.back = &parts::woodButton(screen, "BackButton", {0, 1}, {0, 1}, {kBackWidth, 110}, {kEdge, -kHeaderTop - 10}, "",
                               screens_art::kWoodButton, 48);
   engine::localizeButton("txtBack", *h.back);
-  GameObject& t = parts::fixed(screen, "Title", {0.5f, 1}, {0.5f, 1}, {560, 120}, {0, -kHeaderTop - 5});
+  const float left = kEdge + kBackWidth + kGap, right = kEdge + kStarsWidth + kGap;
+  GameObject& t = parts::fixed(screen, "Title", {0.5f, 1}, {0.5f, 1}, {0, 120});
+  auto* trt = t.getComponent<engine::RectTransform>();
+  trt->anchorMin.x = 0;
+  trt->anchorMax.x = 1;
+  trt->sizeDelta.x = -(left + right);
+  trt->setAnchoredPosition({(left - right) / 2, -kHeaderTop - 5});
   h.title = &parts::textIn(t, title, 72, palette::kGold);
   h.title->outline = 2;
   h.title->outlineColor = Color::rgb(0x5a3a10);
-  h.stars = &starCount(screen, "Stars", {1, 1}, {1, 1}, {300, 90}, {-30, -kHeaderTop - 20}, 44);
+  h.stars = &starCount(screen, "Stars", {1, 1}, {1, 1}, {kStarsWidth, 90}, {-kEdge, -kHeaderTop - 20}, 44);
   return h;
 }
 

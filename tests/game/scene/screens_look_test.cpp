@@ -15,6 +15,8 @@
 #include "engine/widgets/ui_text.hpp"
 #include "game/scene/game_scene.hpp"
 #include "game/scene/game_screens.hpp"
+#include "game/ui/game_manager.hpp"
+#include "game/ui/screens/level_screen.hpp"
 #include "game/ui/screens/pack_screen.hpp"
 #include "tests/game/scene/play_fixture.hpp"
 
@@ -25,6 +27,17 @@ void visibleTexts(engine::GameObject& o, std::vector<engine::UiText*>& out) {
   if (!o.activeSelf()) return;
   if (auto* t = o.getComponent<engine::UiText>(); t && !t->text.empty()) out.push_back(t);
   for (const auto& c : o.children()) visibleTexts(*c, out);
+}
+
+// The canvas span a one-line text takes in its box, by its alignment.
+void drawnSpan(engine::HeadlessRenderer& renderer, const engine::UiText& t, float& left, float& right, float& height) {
+  const engine::RectF box = t.gameObject().getComponent<engine::RectTransform>()->canvasRect();
+  const engine::TextSize size = renderer.measureText(t.style(1.0f), t.text, 0);
+  left = box.x;
+  if (t.align == engine::TextAlign::Center) left += (box.w - float(size.width)) / 2;
+  if (t.align == engine::TextAlign::Right) left += box.w - float(size.width);
+  right = left + float(size.width);
+  height = float(size.height);
 }
 
 TEST(ScreensLook, EveryPackEntryTextFitsItsBoxInsideTheBadgeOrProgressPlate) {
@@ -71,6 +84,44 @@ TEST(ScreensLook, EveryPackEntryTextFitsItsBoxInsideTheBadgeOrProgressPlate) {
   }
   // The last pack is closed on a first run: its badge and requirement were measured.
   EXPECT_TRUE(static_cast<PackListItem*>(s.packs->expandableListHandler->item(packs.size() - 1))->locked->activeSelf());
+}
+
+// The header of the pack list and of every pack's level pages: the title, in either language,
+// stands between the back control and the star count, clear of both ("Choose a Level" ran under
+// the star count).
+TEST(ScreensLook, HeaderTitlesStandBetweenTheBackControlAndTheStarCount) {
+  setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  engine::HeadlessRenderer renderer{engine::HeadlessRenderer::Options{1080, 1920, 270, 480}};
+  testing::PlayFixture fx({}, {}, nullptr, &renderer, [](GameSceneOptions& o) { o.packs.clear(); });
+  GameScreens& s = *fx.game->screens;
+  const float gap = 8;
+  auto check = [&](engine::Button& back, engine::UiText& title, engine::UiText& stars, const std::string& where) {
+    const engine::RectF b = back.gameObject().getComponent<engine::RectTransform>()->canvasRect();
+    const engine::RectF plate = stars.gameObject().parent()->getComponent<engine::RectTransform>()->canvasRect();
+    const engine::RectF box = title.gameObject().getComponent<engine::RectTransform>()->canvasRect();
+    float left, right, height;
+    drawnSpan(renderer, title, left, right, height);
+    EXPECT_GE(left, b.x + b.w + gap) << where << ": '" << title.text << "'";
+    EXPECT_LE(right, plate.x - gap) << where << ": '" << title.text << "'";
+    EXPECT_LE(height, box.h + 1) << where << ": '" << title.text << "'";
+  };
+  for (const char* language : {"zh", "en"}) {
+    ASSERT_TRUE(fx.scene->system<engine::Localization>()->loadLanguage(language)) << language;
+    s.screens->Show("packs", false, true);
+    fx.clock->advance(0.1);
+    engine::GameObject& packScreen = s.packs->gameObject();
+    check(*s.packBackButton, *packScreen.findChild("Title")->getComponentInChildren<engine::UiText>(),
+          *s.packs->starAllModeText, std::string(language) + " pack list");
+    for (const GameModeInfor& pack : fx.gm->gameModeInfors) {
+      LevelCatalogue::GAME_MODE = pack.nameGameMode;
+      fx.gm->SelectedGameMode(pack.idGameMode);
+      s.screens->Show("levels", false, true);
+      fx.clock->advance(0.1);
+      check(*s.levelBackButton, *s.levels->title, *s.levels->starInGameMode,
+            std::string(language) + " " + pack.nameGameMode);
+    }
+  }
 }
 
 }  // namespace
