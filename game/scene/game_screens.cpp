@@ -117,7 +117,7 @@ MainScreen& buildMainScreen(GameObject& root, GameManager& gm, GameScreens& s) {
   const char* labels[] = {"txtLeaderboard", "txtSettings", "txtIntroduce"};
   engine::Button** slots[] = {&s.leaderboardButton, &s.settingsButton, &s.introButton};
   for (int i = 0; i < 3; ++i) {
-    *slots[i] = &parts::woodButton(o, names[i], {0.5f, 0}, {0.5f, 0}, {280, 120}, {0, 150}, "",
+    *slots[i] = &parts::woodButton(o, names[i], {0.5f, 0}, {0.5f, 0}, {300, 120}, {0, 150}, "",
                                    screens_art::kWoodButton, 46);
     engine::localizeButton(labels[i], **slots[i]);
     (*slots[i])->gameObject().setActive(false);
@@ -190,7 +190,7 @@ void GameScreens::layoutMainControls() {
   std::vector<engine::Button*> shown;
   for (engine::Button* b : {leaderboardButton, settingsButton, introButton})
     if (b && b->gameObject().activeSelf()) shown.push_back(b);
-  const float gap = 300;
+  const float gap = 320;
   for (std::size_t i = 0; i < shown.size(); ++i) {
     const float x = (float(i) - float(shown.size() - 1) / 2) * gap;
     shown[i]->gameObject().getComponent<engine::RectTransform>()->setAnchoredPosition({x, 150});

@@ -140,8 +140,11 @@ void buildToolUse(UiPanels& ui, GameObject& layer, engine::Localization& loc, co
   ButtonParts video = woodButton(*p, "VideoButton", {600, 140}, {0, -130}, "", kGreen, 54);
   engine::localizeButton("txtWatchVideo", *video.button);
   video.button->disabledColor = kWhite;  // half opacity is the disabled look
-  GameObject& mark = box(video.button->gameObject(), "VideoMark", {86, 70}, {-190, 0});
+  // The mark at the left, the label centred in the room beside it (a longer label, English,
+  // would run into the mark).
+  GameObject& mark = box(video.button->gameObject(), "VideoMark", {86, 70}, {-215, 0});
   image(mark, videoMarkPicture()).raycastTarget = false;
+  video.label->gameObject().getComponent<engine::RectTransform>()->stretch(60, 0, 0, 0);
   q.BtnRescueWithAds = video.button;
 
   ButtonParts gems = woodButton(*p, "GemsButton", {600, 140}, {0, -320}, "", kButtonWood, 54);

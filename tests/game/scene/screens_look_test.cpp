@@ -15,9 +15,11 @@
 #include "engine/widgets/ui_text.hpp"
 #include "game/scene/game_scene.hpp"
 #include "game/scene/game_screens.hpp"
+#include "game/scene/ui_panels.hpp"
 #include "game/ui/game_manager.hpp"
 #include "game/ui/screens/level_screen.hpp"
 #include "game/ui/screens/pack_screen.hpp"
+#include "game/ui/tool_use_query_script.hpp"
 #include "tests/game/scene/play_fixture.hpp"
 
 namespace klotski {
@@ -121,6 +123,44 @@ TEST(ScreensLook, HeaderTitlesStandBetweenTheBackControlAndTheStarCount) {
       check(*s.levelBackButton, *s.levels->title, *s.levels->starInGameMode,
             std::string(language) + " " + pack.nameGameMode);
     }
+  }
+}
+
+// The labels of the main screen's controls and of the tool-use dialog's video button, in either
+// language, stand clear of their buttons' rounded edges and of the video mark beside the label
+// ("How to play" filled its control to the edges; "Watch video" ran into the mark).
+TEST(ScreensLook, ControlLabelsStandClearOfTheirEdgesAndMarks) {
+  setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  engine::HeadlessRenderer renderer{engine::HeadlessRenderer::Options{1080, 1920, 270, 480}};
+  testing::PlayFixture fx({}, {}, nullptr, &renderer, [](GameSceneOptions& o) { o.packs.clear(); });
+  GameScreens& s = *fx.game->screens;
+  UiPanels& ui = *fx.game->ui;
+  const float edge = 24;  // the rounded rim and the shade of a wooden control
+  auto check = [&](engine::Button& button, const std::string& where) {
+    const engine::RectF b = button.gameObject().getComponent<engine::RectTransform>()->canvasRect();
+    engine::UiText* label = button.gameObject().getComponentInChildren<engine::UiText>();
+    ASSERT_NE(label, nullptr) << where;
+    float left, right, height;
+    drawnSpan(renderer, *label, left, right, height);
+    EXPECT_GE(left, b.x + edge) << where << ": '" << label->text << "'";
+    EXPECT_LE(right, b.x + b.w - edge) << where << ": '" << label->text << "'";
+    if (engine::GameObject* mark = button.gameObject().findChild("VideoMark")) {
+      const engine::RectF m = mark->getComponent<engine::RectTransform>()->canvasRect();
+      EXPECT_GE(left, m.x + m.w + 8) << where << ": '" << label->text << "' runs into the mark";
+    }
+  };
+  for (const char* language : {"zh", "en"}) {
+    ASSERT_TRUE(fx.scene->system<engine::Localization>()->loadLanguage(language)) << language;
+    s.screens->Show("main", false, true);
+    ui.toolUse->SetToolReason(ToolUseQueryScript::USE_UNLOCK, nullptr, "比翼横空");
+    ui.toolUse->Show();
+    fx.clock->advance(0.5);
+    const std::string l = language;
+    for (engine::Button* b : {s.startButton, s.continueButton, s.leaderboardButton, s.settingsButton, s.introButton})
+      check(*b, l + " " + b->gameObject().name());
+    check(*ui.toolVideo, l + " video button");
+    ui.toolUse->Hide();
   }
 }
 
