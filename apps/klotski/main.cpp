@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "apps/klotski/game_app.hpp"
+#include "apps/klotski/data_folders.hpp"
 #include "apps/klotski/level_choice.hpp"
 #include "apps/klotski/local_leaderboard.hpp"
 #include "apps/klotski/panel_preview.hpp"
@@ -68,8 +69,11 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "klotski: %s\n", ctx.device.packagedDataProblem().c_str());
     return 2;
   }
-  // The utility library's files (logs, downloads) go to the same folders as the device's.
-  klotski::FileUtilNew::ResetPlatformData(std::make_shared<klotski::FixedPlatformData>(ctx.device.userDataDir()));
+  // The game's files (logs, downloads, shared pictures) go to <data>/files, its cache to <data>/cache:
+  // the phone's layout, all of it inside the data folder.
+  klotski::FileUtilNew::ResetPlatformData(
+      std::make_shared<klotski::FixedPlatformData>(klotski::makeDataFolders(ctx.device.userDataDir(),
+                                                                           ctx.device.userDataProblem().empty())));
   klotski::FileUtilNew::SetStreamingPath(ctx.device.packagedDataDir());
   localLeaderboard = klotski::LocalLeaderboard::startIfWanted(ctx.device.packagedDataDir(), ctx.device.userDataDir());
   klotski::GameSceneOptions sceneOptions;
@@ -77,6 +81,9 @@ int main(int argc, char** argv) {
   sceneOptions.testMode = options->testMode;
   sceneOptions.ads.enabled = !options->noAds;
   sceneOptions.language = options->language;
+  sceneOptions.startup.enabled = true;
+  // A panel shown for a screenshot is not hidden under the first start's privacy panel.
+  sceneOptions.startup.privacyAtFirstStart = options->panel.empty();
   game = klotski::buildGameScene(ctx.scene, ctx.settings, sceneOptions);
   if (options->openLevel) {
     if (std::string problem = klotski::levelChoiceProblem(*game->gameManager, *pack, options->level); !problem.empty()) {

@@ -119,6 +119,15 @@ void Device::setScreenSleep(bool allowSleep) {
     SDL_DisableScreenSaver();
 }
 
+void Device::setVSyncCount(int count) {
+  vSyncCount_ = count < 0 ? 0 : count;
+  if (!window_) return;
+  if (SDL_Renderer* renderer = SDL_GetRenderer(window_)) {
+    if (SDL_RenderSetVSync(renderer, vSyncCount_ > 0 ? 1 : 0) != 0)
+      log::debug(std::string("device: vertical sync not changed: ") + SDL_GetError());
+  }
+}
+
 void Device::setPaused(bool paused) {
   if (paused == paused_) return;
   paused_ = paused;

@@ -91,6 +91,11 @@ class Device : public SceneSystem {
   void setScreenSleep(bool allowSleep);
   bool screenSleepAllowed() const { return sleepAllowed_; }
 
+  // Vertical syncs a frame waits for (0: none, 1 or more: one); applied to the window's renderer
+  // when there is a window.
+  void setVSyncCount(int count);
+  int vSyncCount() const { return vSyncCount_; }
+
  private:
   void setPaused(bool paused);
   void setFocused(bool focused);
@@ -110,6 +115,7 @@ class Device : public SceneSystem {
   bool quitRequested_ = false;
   bool sleepAllowed_ = true;
   bool fullscreen_ = false;
+  int vSyncCount_ = 1;
 };
 
 }  // namespace engine

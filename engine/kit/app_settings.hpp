@@ -9,6 +9,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <string_view>
 
 #include "engine/core/json_io.hpp"
 #include "engine/core/log.hpp"
@@ -55,6 +56,48 @@ T loadSettingsRecord(const std::string& path, const char* what) {
     return T{};
   }
   return r.value;
+}
+
+// A settings record read member by member from a JSON object: a member of the wrong type keeps its
+// default with one error line naming it (`what`: member 'name': ...); missing and unknown members
+// are quietly left alone. A text that is not a JSON object is one error line and all the defaults.
+template <class T>
+T settingsFromJsonMembers(std::string_view text, const std::string& source, const char* what) {
+  const T defaults{};
+  std::string error;
+  std::optional<Json> j = parseJsonText(text, &error);
+  if (!j || !j->is_object()) {
+    log::error(std::string(what) + " file " + source + ": " + (j ? std::string("not a JSON object") : error) +
+               "; using the defaults");
+    return defaults;
+  }
+  Json merged = toJson(defaults);
+  for (auto& [name, value] : merged.items()) {
+    auto it = j->find(name);
+    if (it == j->end() || it->is_null()) continue;
+    Json one = Json::object();
+    one[name] = *it;
+    JsonResult<T> r = fromJson<T>(one);
+    if (!r) {
+      log::error(std::string(what) + " file " + source + ": " + r.error + "; using the default");
+      continue;
+    }
+    value = *it;
+  }
+  return fromJson<T>(merged).value;
+}
+
+// The same from a file; a file that cannot be read is one error line and all the defaults.
+template <class T>
+T loadSettingsMembers(const std::string& path, const char* what) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    log::error(std::string(what) + " file " + path + " cannot be read; using the defaults");
+    return T{};
+  }
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return settingsFromJsonMembers<T>(ss.str(), path, what);
 }
 
 }  // namespace engine

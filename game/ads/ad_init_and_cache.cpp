@@ -37,7 +37,7 @@ void AdInitAndCache::createAdManagement() {
   if (adManagement_) return;
   std::vector<IAdWorker*> workers;
   if (auto* w = AdCSJJHRewardAdScript::Instance()) workers.push_back(w);
-  adManagement_ = std::make_unique<AdManagement>(std::move(workers), *this);
+  adManagement_ = std::make_unique<AdManagement>(std::move(workers), routineHost ? *routineHost : *this);
 }
 
 void AdInitAndCache::createInterialAdManagement() {
@@ -51,7 +51,7 @@ void AdInitAndCache::createBannerAdAdManagement() {
   if (bannerAdAdManagement_) return;
   std::vector<BaseBannerAdScript*> workers;
   if (auto* w = AdCSJJHBannerAdScript::Instance()) workers.push_back(w);
-  bannerAdAdManagement_ = std::make_unique<BannerAdAdManagement>(std::move(workers), *this);
+  bannerAdAdManagement_ = std::make_unique<BannerAdAdManagement>(std::move(workers), routineHost ? *routineHost : *this);
 }
 
 }  // namespace klotski

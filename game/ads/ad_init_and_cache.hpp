@@ -1,7 +1,8 @@
 #pragma once
 // Creates the three ad managers when the ad object first runs (the object is activated once the
 // ad network has started), then tells the ad facade that the game's managers exist. It owns the
-// managers and runs their routines, so they live as long as the scene.
+// managers; their routines (the first background load, the banner refresh) run on the routine
+// host, the start-up's long-lived component when the scene sets one, else on this component.
 //
 //   adObject: CSJExample, the network workers, then AdInitAndCache (it finds the workers' single
 //   instances when it runs).
@@ -22,6 +23,10 @@ class AdInitAndCache : public engine::Component {
 
   // The registered instance (set when the component wakes).
   static AdInitAndCache* Instance() { return instance; }
+
+  // Where the managers' routines run (set in the scene before the ad object first runs; null:
+  // this component).
+  engine::Component* routineHost = nullptr;
 
   // Each manager is made once, with the workers registered by then.
   void createAdManagement();

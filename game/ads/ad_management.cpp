@@ -22,10 +22,11 @@ AdManagement::AdManagement(std::vector<IAdWorker*> workers, engine::Component& h
                    [this](bool getWard) { failToLoadCallBack(getWard); },
                    [this](bool isFailed) { requireNextAdCallBack(isFailed); });
   }
-  host.startRoutine(firstLoad());
+  firstLoad_ = host.startRoutine(firstLoad());
 }
 
 AdManagement::~AdManagement() {
+  firstLoad_.stop();  // the host may outlive the managers
   if (instance_ == this) instance_ = nullptr;
 }
 

@@ -47,6 +47,7 @@ class AdManagement {
   engine::Routine firstLoad();
   int workerCount() const { return int(_adWorksList.size()); }
   engine::Component* host_;
+  engine::RoutineHandle firstLoad_;
   static inline AdManagement* instance_ = nullptr;
 };
 

@@ -19,6 +19,7 @@ BannerAdAdManagement::BannerAdAdManagement(std::vector<BaseBannerAdScript*> work
 }
 
 BannerAdAdManagement::~BannerAdAdManagement() {
+  refresh_.stop();  // the host may outlive the managers
   if (instance_ == this) instance_ = nullptr;
 }
 
@@ -32,7 +33,7 @@ engine::Routine BannerAdAdManagement::refreshLoop() {
 void BannerAdAdManagement::showBanner() {
   if (!initRefresh) {
     initRefresh = true;
-    host_->startRoutine(refreshLoop());
+    refresh_ = host_->startRoutine(refreshLoop());
   }
   engine::log::debug("showBanner()-4");
   if (_baseBannerAdScriptList.empty()) return;

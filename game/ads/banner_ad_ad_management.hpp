@@ -39,6 +39,7 @@ class BannerAdAdManagement {
  private:
   engine::Routine refreshLoop();
   engine::Component* host_;
+  engine::RoutineHandle refresh_;
   static inline BannerAdAdManagement* instance_ = nullptr;
 };
 

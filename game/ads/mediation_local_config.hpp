@@ -1,11 +1,14 @@
 #pragma once
 // The mediation layer's local fallback configuration, handed to the ad network unchanged when it
-// starts. The real one is an enciphered block issued by the network for the build; this
-// placeholder has the same shape (a cipher version and a message) and means nothing.
+// starts. It is an enciphered block issued by the network for the build, a setting
+// (assets/config/AdSlots.json "mediationLocalConfig", or KLOTSKI_AD_MEDIATION_CONFIG): the scene
+// sets it when it builds the ads, and no value ships in the code.
+#include <string>
+
 namespace klotski {
 
 struct MediationLocalConfig {
-  static constexpr const char* CONFIG_JSON_STR = R"({"cypher":2,"message":""})";
+  static inline std::string CONFIG_JSON_STR;
 };
 
 }  // namespace klotski

@@ -35,6 +35,7 @@ void ServiceAndPrivacyShowBtnScript::onTap() {
 void AgreeBtnScript::onTap() {
   if (UIController* ui = UIController::instance; ui && ui->privacyPanel && ui->privacyPanel->IsShowing())
     ui->privacyPanel->Hide();
+  if (onAgreed) onAgreed();
 }
 
 void NotAgreeBtnScript::onTap() {

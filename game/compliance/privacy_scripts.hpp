@@ -11,7 +11,8 @@
 //   terms.addComponent<ServiceprotoclBtnScript>().scrollViewServiceprotocol = &termsView;
 //   viewClose.addComponent<BtnCloseScript>();                  // hides the view it is in
 //
-// Consent is not recorded: agreeing only closes the panel, which shows again whenever opened.
+// Agreeing closes the panel, which shows again whenever opened; whoever needs to know of the
+// agreement listens through AgreeBtnScript::onAgreed (the start-up, for its first-start panel).
 #include <functional>
 
 #include "engine/core/component.hpp"
@@ -37,6 +38,8 @@ class ServiceAndPrivacyShowBtnScript : public ButtonScript {
 
 class AgreeBtnScript : public ButtonScript {
  public:
+  // Told after an agreement closed the panel (the start-up remembers it; null: nothing).
+  std::function<void()> onAgreed;
   void onTap() override;
 };
 

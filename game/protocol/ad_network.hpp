@@ -21,6 +21,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace klotski {
 
@@ -66,13 +67,41 @@ struct AdRequest {
   } mediation;
 };
 
-// What the network is started with.
+// What the network is started with. The identifiers are settings of the build; a network never
+// logs them.
 struct AdNetworkConfig {
   std::string appId;
   std::string appName;
   bool useMediation = true;
   bool debug = false;
-  std::string mediationLocalConfig;  // opaque to the game, passed through
+  int themeStatus = 0;                           // the network's own screens: 0 light
+  bool allowShowNotify = true;                   // download notifications allowed
+  bool supportMultiProcess = false;
+  std::vector<int> directDownloadNetworkTypes;   // networks on which apps download without asking (codes)
+  std::string mediationLocalConfig;              // opaque to the game, passed through
+  // The user segment the mediation layer is told about.
+  struct UserSegment {
+    int age = 0;
+    std::string gender;
+    std::string channel;
+    std::string subChannel;
+    std::string userId;
+    std::string userValueGroup;
+    std::map<std::string, std::string> customInfos;
+  } mediationUser;
+  // What the network may read of the device.
+  struct Privacy {
+    bool canUsePhoneState = false;
+    bool canUsePermissionRecordAudio = false;
+    bool canUseLocation = false;
+    double latitude = 0, longitude = 0;          // given instead, when the location may not be read
+    bool canUseOaid = false;
+    bool limitPersonalAds = false;
+    bool programmaticRecommend = false;
+    bool forbiddenCaid = false;
+    std::vector<std::string> appList;            // the applications reported as installed
+    std::vector<std::string> devImeis;           // the device identifiers reported
+  } privacy;
 };
 
 // --- Rewarded videos --------------------------------------------------------------------------

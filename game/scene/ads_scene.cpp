@@ -23,6 +23,7 @@
 #include "game/gameplay/booster_manager.hpp"
 #include "game/gameplay/playing_manager.hpp"
 #include "game/scene/play_screen.hpp"
+#include "game/startup/init_config.hpp"
 #include "game/ui/camera_size.hpp"
 #include "game/ui/game_manager.hpp"
 #include "game/util/debug_ex.hpp"
@@ -110,6 +111,8 @@ AdsScene& buildAds(engine::Scene& scene, engine::SettingsStore& settings, const 
   ads.adObject = &adObject;
   ads.appId = slots.appId;
   ads.appName = slots.appName;
+  ads.mediationLocalConfig = slots.mediationLocalConfig;
+  MediationLocalConfig::CONFIG_JSON_STR = slots.mediationLocalConfig;
   ads.rewarded = &rewarded;
   ads.interstitial = &interstitial;
   ads.banner = &banner;
@@ -127,16 +130,7 @@ void startAdNetwork(AdsScene& ads) {
   config.useMediation = true;
   config.debug = DebugEx::IsDebugTest() == 1;
   config.mediationLocalConfig = MediationLocalConfig::CONFIG_JSON_STR;
-  engine::GameObject* adObject = ads.adObject;
-  engine::Scene* scene = ads.scene;
-  ads.network->start(config, [adObject, scene](bool ok, const std::string& message) {
-    DebugEx::Log("ad network start: ", ok, message);
-    adObject->setActive(true);
-    scene->after(AdsScene::kFirstBannerSeconds, [] {
-      DebugEx::Log("showBanner()-1");
-      if (AdManager* facade = AdManager::Instance()) facade->ShowBanner();
-    }, adObject);
-  });
+  InitConfig::startAdNetwork(*ads.network, config, ads.adObject, *ads.adObject);
 }
 
 void connectAds(AdsScene& ads, GameManager& gameManager, PlayScreen& play) {

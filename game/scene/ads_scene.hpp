@@ -6,7 +6,7 @@
 //
 //   klotski::AdsSceneOptions ads;  ads.enabled = true;   // the program: on unless --no-ads
 //   klotski::AdsScene& s = klotski::buildAds(scene, settings, "assets", ads);
-//   klotski::startAdNetwork(s);     // activates the ad object when the network has started
+//   klotski::startAdNetwork(s);     // scenes without the start-up sequence (whose InitConfig starts it)
 //
 // Settings-store keys read here: "NoAds" (1 turns every ad off, as the adsEnabled setting does),
 // "isUserAdFree" (1: the player is ad-free, no banners nor interstitials), "Music" (1 or missing:
@@ -32,12 +32,13 @@ struct AdsSceneOptions {
   bool enabled = false;  // the network runs and ads show (off: the facade answers false)
   // The network's behaviour; none: read from <assets>/config/AdNetwork.json.
   std::optional<AdNetworkSettings> network;
-  bool startNetwork = true;  // start the network while building (until the start-up sequence does)
+  // Start the network while building, for scenes without the start-up sequence (tests); the
+  // game's start-up starts it one second after the first frame instead.
+  bool startNetwork = true;
   bool toast = false;        // a toast of its own (a scene without the game's interface panels)
 };
 
 struct AdsScene {
-  static constexpr float kFirstBannerSeconds = 10;  // after the network has started
 
   engine::Scene* scene = nullptr;
   AdManager* adManager = nullptr;
@@ -47,14 +48,16 @@ struct AdsScene {
   AdCSJJHNewInterstitialAdScript* interstitial = nullptr;
   AdCSJJHBannerAdScript* banner = nullptr;
   float bannerInset = 0;  // canvas pixels kept free at the bottom for the banner
-  std::string appId, appName;  // what the network is started with
+  std::string appId, appName;  // what the network is started with (settings of the build)
+  std::string mediationLocalConfig;
 };
 
 AdsScene& buildAds(engine::Scene& scene, engine::SettingsStore& settings, const std::string& assetsDir,
                    AdsSceneOptions options);
 
-// Starts the network; when it reports back (success or not) the ad object becomes active (its
-// managers are created) and the banner is asked for kFirstBannerSeconds later.
+// Starts the network at once, as the start-up's ad initialisation would (InitConfig::startAdNetwork,
+// with the application's id and name only): when it reports back (success or not) the ad object
+// becomes active (its managers are created) and the banner is asked for ten seconds later.
 void startAdNetwork(AdsScene& ads);
 
 // The play field and the game flow controller ask the facade for interstitials; the play screen

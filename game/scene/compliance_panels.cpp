@@ -242,7 +242,6 @@ void buildEntries(CompliancePanels& c, GameObject& screen, engine::Localization&
 
 CompliancePanels& buildCompliancePanels(GameScene& game) {
   engine::Scene& scene = *game.scene;
-  AndroidUtil::LoadHostConfig(game.options.assetsDir);
   GameObject& holderObject = scene.createObject("CompliancePanels");
   CompliancePanels& c = holderObject.addComponent<CompliancePanelsHolder>().data;
   engine::Localization& loc = engine::Localization::of(scene);

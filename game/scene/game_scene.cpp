@@ -18,7 +18,7 @@
 namespace klotski {
 
 GameScene::GameScene() = default;
-GameScene::~GameScene() = default;
+GameScene::~GameScene() { leaveHost(*this); }
 
 std::unique_ptr<GameScene> buildGameScene(engine::Scene& scene, engine::SettingsStore& settings,
                                           GameSceneOptions options) {
@@ -32,6 +32,8 @@ std::unique_ptr<GameScene> buildGameScene(engine::Scene& scene, engine::Settings
   if (packs.empty()) packs = loadGameModes(std::filesystem::path(options.assetsDir) / "levels");
   game->options = std::move(options);
   prepareSettings(scene, settings, game->options);
+  if (game->options.startup.enabled) game->options.ads.startNetwork = false;  // the start-up starts it
+  joinHost(*game);
   game->gameManager = std::make_unique<GameManager>(settings, std::move(packs), game->options.testMode);
 
   PlayScreenOptions play;
@@ -50,6 +52,7 @@ std::unique_ptr<GameScene> buildGameScene(engine::Scene& scene, engine::Settings
   game->sound = &buildSettingsScene(*game);
   connectRealNameEntry(*game->sound, [] { return RealNameVerifiedScript::IsOfferedInSettings(); },
                        [] { RealNameVerifiedScript::OpenScreen(); });
+  game->startup = buildStartup(*game);
   return game;
 }
 

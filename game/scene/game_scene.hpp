@@ -22,6 +22,7 @@
 #include "game/ads/rewarded_ads.hpp"
 #include "game/levels/game_mode_infor.hpp"
 #include "game/scene/ads_scene.hpp"
+#include "game/scene/startup_scene.hpp"
 
 namespace klotski {
 
@@ -48,6 +49,11 @@ struct GameSceneOptions {
   std::string language;
   // Where the share picture is written; empty: the device's data folder.
   std::string dataDir;
+  // The start-up sequence: off unless asked for (the program turns it on; its ads then start one
+  // second after the first frame instead of at once).
+  StartupSceneOptions startup;
+  // The host application the bridge calls; null: this machine's (services/hostapp).
+  std::shared_ptr<HostActivity> host;
 };
 
 struct GameScene {
@@ -70,6 +76,8 @@ struct GameScene {
   AdsScene* ads = nullptr;
   // Sound, the settings panel, screen fitting and the share picture.
   SettingsScene* sound = nullptr;
+  std::shared_ptr<HostActivity> host;  // joined to the bridge while the record lives
+  StartupScene* startup = nullptr;     // null: the start-up is off
 
   GameScene();
   ~GameScene();

@@ -14,6 +14,7 @@
 #include "game/online/leaderboard_settings.hpp"
 #include "game/online/play_fab_auth_service.hpp"
 #include "game/online/play_fab_login.hpp"
+#include "game/platform/android_util.hpp"
 #include "game/scene/block_art.hpp"
 #include "game/scene/game_scene.hpp"
 #include "game/scene/panel_art.hpp"
@@ -106,10 +107,10 @@ LeaderboardScene& buildLeaderboardScene(GameScene& game) {
   host.networkReachable = [device] { return !device || device->networkReachable(); };
   GameManager* gm = game.gameManager.get();
   host.totalStars = [gm] { return gm ? gm->GetTotalStarEarnAllMode() : 0; };
-  // Until the host bridge reads the platform's ids, the device layer's identifier stands for both.
+  // The Android ID is the host's (through the bridge); the unique identifier the engine's.
   engine::SettingsStore* store = game.settings;
-  host.androidId = [store] { return engine::Device::identifierIn(store); };
-  host.deviceUniqueIdentifier = host.androidId;
+  host.androidId = [] { return AndroidUtil::getAndroidId(); };
+  host.deviceUniqueIdentifier = [store] { return engine::Device::identifierIn(store); };
   describeDevice(host);
   host.api = std::make_unique<PlayFabClientAPI>(
       PlayFabClientAPI::Options{settings.endpoint, settings.titleId, settings.timeoutSeconds * 1000},

@@ -21,6 +21,7 @@
 #include "engine/core/log.hpp"
 #include "game/util/http_client.hpp"
 #include "game/util/personal_data.hpp"
+#include "game/util/stale_files.hpp"
 
 namespace klotski {
 
@@ -326,30 +327,6 @@ void postErrorLine(const std::string& line, Clock::time_point deadline) {
   }
   if (Clock::now() > deadline) return;
   postForm(url, body, deadline);  // the reply is not used
-}
-
-void deleteStale(const std::filesystem::path& folder, double maxDays, const char* extension,
-                 const char* logLabel) {
-  namespace fs = std::filesystem;
-  std::error_code ec;
-  if (!fs::is_directory(folder, ec)) return;
-  try {
-    const auto now = fs::file_time_type::clock::now();
-    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
-      if (!entry.is_regular_file()) continue;
-      if (extension && entry.path().extension() != extension) continue;
-      const double days =
-          std::chrono::duration<double>(now - entry.last_write_time()).count() / 86400.0;
-      if (days < maxDays) continue;
-      fs::remove(entry.path());
-      if (logLabel) {
-        engine::log::debug(std::string(logLabel) + entry.path().string() +
-                           std::string(" TotalDays:") + std::to_string(days));
-      }
-    }
-  } catch (const std::exception& e) {
-    LoggerHelper::Error(e.what(), true);
-  }
 }
 
 }  // namespace
@@ -658,11 +635,20 @@ std::string LoggerHelper::PostWebRequest(const std::string& url, const std::stri
 
 void LoggerHelper::DeleteLogs() {
   const std::filesystem::path base = klotski::LogWriter::LocalPath();
-  deleteStale(base / "log", 1.0, ".txt", nullptr);
-  deleteStale(base / "runlog", 1.0, ".txt", nullptr);
+  auto sweep = [&base](const std::filesystem::path& folder, double maxDays, const char* extension, const char* label) {
+    StaleFileSweep s;
+    s.folder = base / folder;
+    s.maxDays = maxDays;
+    s.extension = extension;
+    s.logLabel = label;
+    s.onProblem = [](const std::string& text) { LoggerHelper::Error(text, true); };
+    deleteStaleFiles(s);
+  };
+  sweep("log", 1.0, ".txt", "");
+  sweep("runlog", 1.0, ".txt", "");
 #if !defined(__APPLE__)
-  deleteStale(base / ".." / "cache", 1.0, nullptr, "DeleteCache:");
-  deleteStale(base / "Download", 0.5, nullptr, "DeleteDownload:");
+  sweep("../cache", 1.0, "", "DeleteCache:");
+  sweep("Download", 0.5, "", "DeleteDownload:");
 #endif
 }
 

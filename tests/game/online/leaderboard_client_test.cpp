@@ -25,6 +25,7 @@
 #include "game/ui/loading_tips_script.hpp"
 #include "game/ui/ui_controller.hpp"
 #include "game/ui/ui_panel.hpp"
+#include "services/hostapp/host_app.hpp"
 #include "tests/game/scene/play_fixture.hpp"
 #include "tests/services/leaderboard/leaderboard_test_support.hpp"
 
@@ -43,6 +44,14 @@ LeaderboardServiceOptions unlimited() {
   o.perPlayer = {};
   o.perAddress = {};
   return o;
+}
+
+// The device's Android ID as the game reads it: the host application's, kept in the same store.
+std::string androidIdIn(engine::SettingsStore& store) {
+  HostAppOptions o;
+  o.settings = &store;
+  HostResult r = HostApp(std::move(o)).call("getSecureSetting", {std::string("android_id")});
+  return r.ok ? std::get<std::string>(r.value) : std::string();
 }
 
 struct Game {
@@ -126,7 +135,7 @@ class LeaderboardClient : public ::testing::Test {
   // An account for this device on the service, named, with the game knowing the name.
   void namedAccount(const std::string& name) {
     ApiClient c = service.client();
-    const Reply login = c.post(api::kLoginWithAndroidDeviceID, loginBody(engine::Device::identifierIn(&store)));
+    const Reply login = c.post(api::kLoginWithAndroidDeviceID, loginBody(androidIdIn(store)));
     ASSERT_TRUE(login.ok());
     deviceTicket = login.data()["SessionTicket"];
     ASSERT_TRUE(c.post(api::kUpdateUserTitleDisplayName, engine::Json{{"DisplayName", name}}, deviceTicket).ok());
@@ -320,7 +329,7 @@ TEST_F(LeaderboardClient, TheLoginPanelFindsTheNameOrLeadsToTheNameEntry) {
 
   // Once the account has a name, the panel remembers it, closes and shows the board.
   ApiClient c = service.client();
-  const Reply login = c.post(api::kLoginWithAndroidDeviceID, loginBody(engine::Device::identifierIn(&store)));
+  const Reply login = c.post(api::kLoginWithAndroidDeviceID, loginBody(androidIdIn(store)));
   ASSERT_TRUE(c.post(api::kUpdateUserTitleDisplayName, engine::Json{{"DisplayName", "曹孟德"}},
                      login.data()["SessionTicket"])
                   .ok());

@@ -29,22 +29,27 @@ using testing::boardLevel;
 using testing::kOpenBoard;
 using testing::PlayFixture;
 
-// The host application: its switches, and the calls the game made.
+// The host application: its switches, and the calls the game made to anything else.
 class FakeHost final : public HostActivity {
  public:
   std::map<std::string, int, std::less<>> switches;
   std::vector<std::string> calls;
-  int callInt(std::string_view method) override {
-    auto it = switches.find(method);
-    return it == switches.end() ? 0 : it->second;
+  HostResult call(std::string_view method, const HostArgs&) override {
+    if (auto it = switches.find(method); it != switches.end()) return HostResult::of(it->second);
+    if (method == "IsDebugTest" || method == "hideSplash") return HostResult::of(0);
+    calls.emplace_back(method);
+    return HostResult::none();
   }
-  void call(std::string_view method) override { calls.emplace_back(method); }
+  HostResult callStatic(std::string_view method, const HostArgs&) override {
+    return HostResult::failure("no static method " + std::string(method));
+  }
+  void runOnUiThread(std::function<void()> task) override { task(); }
 };
 
 struct ComplianceFixture : PlayFixture {
   explicit ComplianceFixture(std::shared_ptr<FakeHost> host = nullptr)
-      : PlayFixture({boardLevel(kOpenBoard, 3)}, {}, [&host](engine::SettingsStore&) {
-          AndroidUtil::SetHostActivity(host);  // before the scene is built: the entries ask at creation
+      : PlayFixture({boardLevel(kOpenBoard, 3)}, {}, nullptr, nullptr, [&host](GameSceneOptions& o) {
+          o.host = host;  // null: the host application of this machine, with assets/config/host.json
         }) {
     c = game->compliance;
     ui = game->ui->controller;
@@ -52,7 +57,6 @@ struct ComplianceFixture : PlayFixture {
     refuse->quitApplication = [this] { ++quits; };
     clock->frames(1);
   }
-  ~ComplianceFixture() { AndroidUtil::SetHostActivity(nullptr); }
   void back() {
     clock->advance(0.3);
     input->key(engine::Key::Back);

@@ -31,11 +31,18 @@ using testing::boardLevel;
 using testing::kOpenBoard;
 using testing::PlayFixture;
 
+// A host whose switches are all 0 but the real-name one.
 class SwitchHost final : public HostActivity {
  public:
   int realName = 0;
-  int callInt(std::string_view method) override { return method == "isNeedNameCodeVerifed" ? realName : 0; }
-  void call(std::string_view) override {}
+  HostResult call(std::string_view method, const HostArgs&) override {
+    if (method == "hideSplash") return HostResult::none();
+    return HostResult::of(method == "isNeedNameCodeVerifed" ? realName : 0);
+  }
+  HostResult callStatic(std::string_view method, const HostArgs&) override {
+    return HostResult::failure("no static method " + std::string(method));
+  }
+  void runOnUiThread(std::function<void()> task) override { task(); }
 };
 
 struct SettingsFixture : PlayFixture {
@@ -188,14 +195,13 @@ TEST(SettingsPanel, RealNameEntryOnlyWhenTheHostAsksForRealNameChecks) {
     SCOPED_TRACE(asked);
     auto host = std::make_shared<SwitchHost>();
     host->realName = asked;
-    SettingsFixture fx([&host](engine::SettingsStore&) { AndroidUtil::SetHostActivity(host); });
+    SettingsFixture fx(nullptr, nullptr, [&host](GameSceneOptions& o) { o.host = host; });
     fx.s->panel->Show();
     EXPECT_EQ(fx.s->panel->realNameRow->activeSelf(), asked == 1);
     if (asked) {
       fx.touch(fx.s->realNameButton);
       EXPECT_TRUE(fx.ui->realNameVerify->IsShowing());
     }
-    AndroidUtil::SetHostActivity(nullptr);
   }
 }
 
