@@ -1,8 +1,10 @@
 #pragma once
 // The clean-up of stale files: every file of a folder and its subfolders last written a given
 // number of days ago or more is deleted. It only ever deletes inside the folder it was given:
-//   - a folder that resolves elsewhere than where its path names it (the folder itself a symbolic
-//     link, or a ".." that leads through one) is skipped with a line in the error log;
+//   - a ".." in the folder's path is taken by the name ("files/../cache" is the "cache" beside
+//     "files", even when "files" is a symbolic link to elsewhere);
+//   - a folder that is itself a symbolic link (so resolves elsewhere than its path names) is
+//     skipped with a line in the error log;
 //   - symbolic links inside are neither followed nor deleted; one that resolves outside the folder
 //     (or nowhere) is named in the error log;
 //   - a missing folder ends the sweep quietly; a folder that is a file, cannot be read or is a

@@ -12,6 +12,7 @@
 
 #include "engine/core/sqlite_settings_store.hpp"
 #include "tests/support/scratch_folder.hpp"
+#include "tests/game/scene/returning_player.hpp"
 
 namespace klotski {
 namespace {
@@ -20,6 +21,7 @@ namespace fs = std::filesystem;
 
 // Runs the program on CLASSIC level 1 with the script; its log in `log`.
 int runGame(const fs::path& dir, const std::string& script, int frames, const std::string& extra, std::string& log) {
+  testing::agreedBefore(dir / "data");
   std::ofstream(dir / "script.txt") << script;
   const std::string cmd = std::string("SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy '") + KLOTSKI_APP +
                           "' --headless --pack CLASSIC --level 1 --frames " + std::to_string(frames) + " " + extra +

@@ -13,6 +13,7 @@
 #include "engine/core/sqlite_settings_store.hpp"
 #include "game/levels/settings_keys.hpp"
 #include "tests/support/scratch_folder.hpp"
+#include "tests/game/scene/returning_player.hpp"
 
 namespace klotski {
 namespace {
@@ -30,6 +31,7 @@ GameRun runGame(const std::string& name, const std::string& script, int frames, 
   GameRun r;
   r.scratch = std::make_unique<test_support::ScratchFolder>("klotski_back_key_" + name);
   r.dir = r.scratch->path();
+  testing::agreedBefore(r.dir / "data");
   std::ofstream(r.dir / "script.txt") << script;
   std::string cmd = std::string("SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy '") + KLOTSKI_APP +
                     "' --headless --frames " + std::to_string(frames) + " --script '" +

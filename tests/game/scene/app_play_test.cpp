@@ -31,6 +31,7 @@
 #include "game/puzzle/klotski_solution.hpp"
 #include "tests/game/scene/solution_script.hpp"
 #include "tests/support/scratch_folder.hpp"
+#include "tests/game/scene/returning_player.hpp"
 
 namespace klotski {
 namespace {
@@ -57,6 +58,7 @@ TEST(GameProgram, PlaysTheFirstClassicLevelThroughItsShortestSolution) {
 
   const test_support::ScratchFolder scratch("klotski_app_play");
   const fs::path& dir = scratch.path();
+  testing::agreedBefore(dir / "data");
   std::ostringstream script;
   double end = 0;
   bool lastAlongExit = false;
@@ -137,6 +139,7 @@ TEST(GameProgram, KilledAfterSomeMovesItResumesWithTheCountAndCellsOfTheLastMove
 
   const test_support::ScratchFolder scratch("klotski_app_kill");
   const fs::path& dir = scratch.path();
+  testing::agreedBefore(dir / "data");
   double end = 0;
   bool along = false;
   {

@@ -21,6 +21,7 @@
 #include "game/puzzle/klotski_solution.hpp"
 #include "tests/game/scene/solution_script.hpp"
 #include "tests/support/scratch_folder.hpp"
+#include "tests/game/scene/returning_player.hpp"
 
 namespace klotski {
 namespace {
@@ -68,6 +69,7 @@ TEST(GameProgram, WalksFromTheMainScreenThroughAPackAndBack) {
 
   const test_support::ScratchFolder scratch("klotski_app_walk");
   Program r{scratch.path()};
+  testing::agreedBefore(r.dir / "data");
 
   std::ostringstream walk;
   tap(walk, 0.5, kStart);
