@@ -21,13 +21,16 @@ void sweep(const std::string& folder, double maxDays, const char* extension, con
 
 AndroidDelCache::Folders AndroidDelCache::folders() {
   const std::string persistent = FileUtilNew::GetPersisitPath();
+  if (persistent.empty()) return {};  // "/../cache/" alone would name a folder of the root
   return Folders{persistent + "/../cache/", persistent + "/Download/"};
 }
 
-void AndroidDelCache::DeleteLogs() { DeleteLogs(folders()); }
+void AndroidDelCache::DeleteLogs() {
+  if (AndroidUtil::Platform() == RuntimePlatform::IPhone) return;
+  DeleteLogs(folders());
+}
 
 void AndroidDelCache::DeleteLogs(const Folders& f) {
-  if (AndroidUtil::Platform() == RuntimePlatform::IPhone) return;
   sweep(f.cache, CACHE_MAX_DAYS, "", "DeleteCache:");
   sweep(f.download, DOWNLOAD_MAX_DAYS, "", "DeleteDownload:");
 }

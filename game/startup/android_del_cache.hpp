@@ -25,11 +25,14 @@ class AndroidDelCache {
     std::string cache;     // persistent + "/../cache/"
     std::string download;  // persistent + "/Download/"
   };
-  // Worked out from the persistent data folder (main thread: it may compute and cache the folder).
+  // Worked out from the persistent data folder (main thread: it may compute and cache the folder);
+  // empty without one, and an empty folder is never cleaned.
   static Folders folders();
 
+  // Nothing on iOS; elsewhere DeleteCache, then DeleteDownload.
   static void DeleteLogs();
-  // The same with folders worked out before (safe on any thread).
+  // Both steps on folders worked out before, whatever the platform (safe on any thread: the
+  // caller has asked the platform).
   static void DeleteLogs(const Folders& folders);
   static void DeleteCache();
   static void DeleteDownload();

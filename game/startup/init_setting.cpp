@@ -2,6 +2,7 @@
 
 #include "engine/core/scene.hpp"
 #include "engine/device/device.hpp"
+#include "game/platform/android_util.hpp"
 #include "game/startup/android_del_cache.hpp"
 #include "game/util/debug_ex.hpp"
 
@@ -14,7 +15,7 @@ void initSetting::awake() {
 void initSetting::start() {
   engine::Device* device = scene().system<engine::Device>();
   if (device) device->setScreenSleep(false);
-  if (cleanUp) {
+  if (cleanUp && AndroidUtil::Platform() != RuntimePlatform::IPhone) {
     const AndroidDelCache::Folders folders = AndroidDelCache::folders();
     cleaner_ = std::thread([folders] { AndroidDelCache::DeleteLogs(folders); });
   }

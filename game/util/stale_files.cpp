@@ -37,6 +37,7 @@ StaleFileSweepResult deleteStaleFiles(const StaleFileSweep& sweep, fs::file_time
     return result;
   };
 
+  if (sweep.folder.empty()) return fail("clean-up: no folder given; nothing done");  // never the working folder
   std::error_code ec;
   fs::path named = fs::absolute(sweep.folder, ec).lexically_normal();
   if (ec) return fail("clean-up of " + sweep.folder.string() + ": " + ec.message());

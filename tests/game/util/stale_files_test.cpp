@@ -114,6 +114,15 @@ TEST(StaleFiles, AMissingFolderIsQuietAFileOrALoopIsNamedAndSkipped) {
   StaleFileSweepResult r = w.sweep(w.dir.path() / "none", 1.0);
   EXPECT_FALSE(r.failed);
   EXPECT_TRUE(w.problems.empty());
+  // No folder at all is not the working folder.
+  const fs::path old = w.make(w.dir.path() / "old.bin", 100);
+  const fs::path here = fs::current_path();
+  fs::current_path(w.dir.path());
+  r = w.sweep("", 1.0);
+  fs::current_path(here);
+  EXPECT_TRUE(r.failed);
+  EXPECT_TRUE(fs::exists(old));
+  w.problems.clear();
 
   test::writeFile(w.dir.path() / "plain", "a file where the folder should be");
   fs::create_directory_symlink(w.dir.path() / "loop", w.dir.path() / "loop");
