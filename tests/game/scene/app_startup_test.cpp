@@ -5,8 +5,6 @@
 // which is not asked again, and a first launch whose service refuses, which ends the program.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -16,6 +14,7 @@
 
 #include "engine/core/sqlite_settings_store.hpp"
 #include "engine/render/image.hpp"
+#include "tests/support/scratch_folder.hpp"
 
 namespace klotski {
 namespace {
@@ -57,8 +56,8 @@ struct Program {
 bool green(engine::Color c) { return std::abs(c.r - 0x2e) < 40 && std::abs(c.g - 0x7d) < 40 && std::abs(c.b - 0x4f) < 40; }
 
 TEST(GameProgramStartup, AFirstLaunchAgreesLetsThePlayerInStartsTheAdsAndCleansOnlyItsOwnCache) {
-  Program p{fs::path(::testing::TempDir()) / ("klotski_app_startup_" + std::to_string(::getpid()))};
-  fs::remove_all(p.dir);
+  const test_support::ScratchFolder scratch("klotski_app_startup");
+  Program p{scratch.path()};
   const fs::path data = p.dir / "data";
   makeOld(data / "cache" / "stale.bin", 30);
   makeOld(data / "cache" / "fresh.bin", 2);
@@ -115,7 +114,6 @@ TEST(GameProgramStartup, AFirstLaunchAgreesLetsThePlayerInStartsTheAdsAndCleansO
   EXPECT_NE(refused.find("anti-addiction: answers 9002"), std::string::npos) << refused;
   EXPECT_NE(refused.find("anti-addiction: the player leaves"), std::string::npos) << refused;
   EXPECT_EQ(refused.find("AdNetwork: started"), std::string::npos) << "ended at half a second";
-  fs::remove_all(p.dir);
 }
 
 }  // namespace

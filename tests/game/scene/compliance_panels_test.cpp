@@ -29,15 +29,17 @@ using testing::boardLevel;
 using testing::kOpenBoard;
 using testing::PlayFixture;
 
-// The host application: its switches, and the calls the game made to anything else.
+// The host application: its switches (those not set are 0), and the calls the game made to
+// anything else but the splash screen.
 class FakeHost final : public HostActivity {
  public:
   std::map<std::string, int, std::less<>> switches;
   std::vector<std::string> calls;
   HostResult call(std::string_view method, const HostArgs&) override {
     if (auto it = switches.find(method); it != switches.end()) return HostResult::of(it->second);
-    if (method == "IsDebugTest" || method == "hideSplash") return HostResult::of(0);
-    calls.emplace_back(method);
+    const bool isSwitch = method.starts_with("is") || method.starts_with("iS") || method.starts_with("Is");
+    if (isSwitch) return HostResult::of(0);
+    if (method != "hideSplash") calls.emplace_back(method);
     return HostResult::none();
   }
   HostResult callStatic(std::string_view method, const HostArgs&) override {
