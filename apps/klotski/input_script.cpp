@@ -87,6 +87,16 @@ std::optional<InputScript> InputScript::parse(std::string_view text, std::string
       if (!pointer(e.pointer)) return fail("expected a pointer id 0..15");
       if (!point(e.point)) return fail("expected a point: x y (pixels) or @x y (world)");
       s.events_.push_back(e);
+    } else if (kind == "tap") {
+      // A press and a release on the same point, as a quick finger makes it.
+      if (!pointer(e.pointer)) return fail("expected a pointer id 0..15");
+      if (!point(e.point)) return fail("expected a point: x y (pixels) or @x y (world)");
+      e.kind = ScriptEvent::Kind::Down;
+      s.events_.push_back(e);
+      ScriptEvent up = e;
+      up.kind = ScriptEvent::Kind::Up;
+      up.time = t + kTapSeconds;
+      s.events_.push_back(up);
     } else if (kind == "drag") {
       ScriptPoint from, to;
       double duration = 0;
@@ -110,13 +120,17 @@ std::optional<InputScript> InputScript::parse(std::string_view text, std::string
       }
     } else if (kind == "key") {
       static const std::pair<std::string_view, engine::Key> keys[] = {
-          {"back", engine::Key::Back}, {"left", engine::Key::Left}, {"right", engine::Key::Right},
-          {"up", engine::Key::Up},     {"down", engine::Key::Down}, {"enter", engine::Key::Enter}};
+          {"back", engine::Key::Back},           {"left", engine::Key::Left},     {"right", engine::Key::Right},
+          {"up", engine::Key::Up},               {"down", engine::Key::Down},     {"enter", engine::Key::Enter},
+          {"space", engine::Key::Space},         {"tab", engine::Key::Tab},       {"shift+tab", engine::Key::BackTab},
+          {"ctrl+z", engine::Key::Undo},         {"backspace", engine::Key::Backspace},
+          {"delete", engine::Key::Delete}};
       if (w.size() < 3) return fail("expected a key name");
       auto it = std::find_if(std::begin(keys), std::end(keys), [&](const auto& k) { return k.first == w[2]; });
-      if (it == std::end(keys)) return fail("unknown key '" + std::string(w[2]) + "'");
+      const bool letter = w[2].size() == 1 && ((w[2][0] >= 'a' && w[2][0] <= 'z') || (w[2][0] >= 'A' && w[2][0] <= 'Z'));
+      if (it == std::end(keys) && !letter) return fail("unknown key '" + std::string(w[2]) + "'");
       e.kind = ScriptEvent::Kind::Key;
-      e.key = it->second;
+      e.key = letter ? engine::letterKey(w[2][0]) : it->second;
       at = 3;
       s.events_.push_back(e);
     } else if (kind == "text") {

@@ -6,7 +6,9 @@
 //   0.60 move 0 @1.5 2.5         points with "@" are world units, through the field camera
 //   0.70 drag 0 @1.5 1.5 @1.5 0.5 0.4   moves from one point to another over 0.4 s
 //   1.20 up 0 @1.5 0.5
-//   1.50 key back                back, left, right, up, down, enter
+//   1.30 tap 0 @0.5 0.5          a press and, 0.05 s later, a release on the same point
+//   1.50 key back                back, left, right, up, down, enter, space, tab, shift+tab, ctrl+z,
+//                                backspace, delete, or a letter a to z
 //   1.60 text 张三                types the rest of the line into the focused text field
 //   2.00 background | foreground | quit
 //   2.50 resize 1600 900         the window (or the headless picture) takes this size in pixels
@@ -46,6 +48,7 @@ struct ScriptEvent {
 class InputScript {
  public:
   static constexpr size_t kMaxEvents = 200000;  // a bound on what one file may expand to
+  static constexpr double kTapSeconds = 0.05;     // from a tap's press to its release
 
   static std::optional<InputScript> parse(std::string_view text, std::string& error);
   static std::optional<InputScript> load(const std::string& path, std::string& error);

@@ -10,8 +10,11 @@
 // inactive object get none.
 //
 // Events are queued (from SDL, a script or a test) and delivered at the start of the next frame.
-// Keys: "back" (Escape, Android back), arrows, Enter and the editing keys, to key listeners;
-// typed text (UTF-8, from the keyboard or an input method) to text listeners.
+// Keys: "back" (Escape, Android back), arrows, Enter, Space, Tab and Shift+Tab, the editing keys,
+// the platform's undo command (Ctrl+Z, Cmd+Z) and the letters A to Z, to key listeners; typed
+// text (UTF-8, from the keyboard or an input method) to text listeners. A letter key comes as a
+// key and, while text input is active, as typed text too: listeners that act on letters ignore
+// them then (textInputActive).
 //
 //   auto& input = scene.addSystem<engine::InputRouter>(scene);
 //   input.pointerDown(0, 540, 960);  scene.frame(1 / 60.0);
@@ -28,7 +31,18 @@ namespace engine {
 
 class Camera;
 
-enum class Key { Back, Left, Right, Up, Down, Enter, Backspace, Delete };
+enum class Key {
+  Back, Left, Right, Up, Down, Enter, Backspace, Delete,
+  Space, Tab, BackTab, Undo,
+  A, B, C, D, E, F, G, H, I, J, K, L, M, N, O, P, Q, R, S, T, U, V, W, X, Y, Z
+};
+
+// The key of a letter ('a' to 'z' or 'A' to 'Z'); Key::Back for anything else.
+constexpr Key letterKey(char c) {
+  if (c >= 'a' && c <= 'z') return static_cast<Key>(static_cast<int>(Key::A) + (c - 'a'));
+  if (c >= 'A' && c <= 'Z') return static_cast<Key>(static_cast<int>(Key::A) + (c - 'A'));
+  return Key::Back;
+}
 
 // Keeps a key listener registered while it is held.
 using KeySubscription = std::shared_ptr<void>;
@@ -67,6 +81,8 @@ class InputRouter : public SceneSystem {
   // The object holding the pointer (nullptr: the pointer is up or went to nothing).
   GameObject* pressedObject(int pointerId) const;
   bool isDown(int pointerId) const;
+  // Whether any pointer is down (or went down since the last frame).
+  bool anyPointerDown() const { return !presses_.empty() || !queue_.empty(); }
 
   void earlyUpdate(float dt) override;
 

@@ -78,7 +78,23 @@ bool SdlInput::handle(const SDL_Event& ev) {
       // Held editing keys repeat (deleting a word); every other key counts once.
       bool editing = ev.key.keysym.sym == SDLK_BACKSPACE || ev.key.keysym.sym == SDLK_DELETE;
       if (ev.key.repeat && !editing) return false;
-      switch (ev.key.keysym.sym) {
+      const SDL_Keymod mod = SDL_Keymod(ev.key.keysym.mod);
+      const bool command = (mod & (KMOD_CTRL | KMOD_GUI)) != 0;
+      const SDL_Keycode sym = ev.key.keysym.sym;
+      if (sym >= SDLK_a && sym <= SDLK_z) {
+        // Ctrl+Z (Cmd+Z) is the undo command; other letters count without Ctrl, Alt or Cmd.
+        if (command) {
+          if (sym != SDLK_z) return false;
+          router_.key(Key::Undo);
+          return true;
+        }
+        if (mod & KMOD_ALT) return false;
+        router_.key(letterKey(char('a' + (sym - SDLK_a))));
+        return true;
+      }
+      switch (sym) {
+        case SDLK_SPACE: router_.key(Key::Space); return true;
+        case SDLK_TAB: router_.key((mod & KMOD_SHIFT) ? Key::BackTab : Key::Tab); return true;
         case SDLK_ESCAPE:
         case SDLK_AC_BACK: router_.key(Key::Back); return true;
         case SDLK_LEFT: router_.key(Key::Left); return true;

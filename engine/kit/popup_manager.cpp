@@ -6,6 +6,7 @@
 #include "engine/core/game_object.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/scene.hpp"
+#include "engine/kit/keyboard_focus.hpp"
 
 namespace engine {
 
@@ -45,6 +46,7 @@ void Popup::OnShowing(const PopupValues&) {
   if (PopupManager* m = PopupManager::Instance(); m && m->onPopupShowing) m->onPopupShowing(*this);
   GameObject& o = gameObject();
   showing_ = true;
+  KeyboardFocus::of(scene()).open(o);
   StopAnimation();
   o.setActive(true);
   if (animationSeconds <= 0) {
@@ -58,6 +60,7 @@ void Popup::OnShowing(const PopupValues&) {
 void Popup::Hide() {
   GameObject& o = gameObject();
   showing_ = false;
+  if (KeyboardFocus* keys = scene().system<KeyboardFocus>()) keys->close(o);
   StopAnimation();
   if (animationSeconds <= 0 || !o.activeInHierarchy()) {
     o.setActive(false);
@@ -105,6 +108,7 @@ void PopupManager::onDestroy() {
 
 void Popup::onDestroy() {
   if (PopupManager* m = PopupManager::Instance()) m->RemovePopup(*this);
+  if (KeyboardFocus* keys = scene().system<KeyboardFocus>()) keys->close(gameObject());
 }
 
 void PopupManager::RemovePopup(Popup& popup) { std::erase(popups_, &popup); }

@@ -6,6 +6,7 @@
 #include "engine/core/game_object.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/scene.hpp"
+#include "engine/kit/keyboard_focus.hpp"
 #include "engine/widgets/canvas.hpp"
 #include "engine/widgets/rect_transform.hpp"
 
@@ -24,12 +25,14 @@ float Screen::slideDistance() const {
 
 void Screen::Show(bool back, bool immediate) {
   shown_ = true;
+  KeyboardFocus::of(scene()).open(gameObject());
   gameObject().setActive(true);
   PlayShowTransition(back, immediate);
 }
 
 void Screen::Hide(bool back, bool immediate) {
   shown_ = false;
+  if (KeyboardFocus* keys = scene().system<KeyboardFocus>()) keys->close(gameObject());
   PlayHideTransition(back, immediate);
 }
 
@@ -90,6 +93,7 @@ void ScreenManager::onDestroy() {
 
 void Screen::onDestroy() {
   if (ScreenManager* m = ScreenManager::Instance()) m->RemoveScreen(*this);
+  if (KeyboardFocus* keys = scene().system<KeyboardFocus>()) keys->close(gameObject());
 }
 
 void ScreenManager::RemoveScreen(Screen& screen) { std::erase(screens_, &screen); }

@@ -46,6 +46,8 @@ class Selectable : public Component, public UiPointerHandler {
   bool isPressed() const { return pressed_; }
 
   bool takesClicks() const override { return true; }
+  // What Enter does to the control when it has the keyboard focus: what a tap does.
+  virtual void submit() {}
   void uiPointerDown(const UiPointerEvent&) override;
   void uiPointerUp(const UiPointerEvent&) override;
 
@@ -65,6 +67,7 @@ class Button : public Selectable {
   // What a tap does: runs the listeners when interactable (tests and scripts call it too).
   void press();
   void uiClick(const UiPointerEvent&) override { press(); }
+  void submit() override { press(); }
 };
 
 // An on/off switch. Its look: a check object shown while on, and/or a picture swapped on an image.
@@ -78,6 +81,7 @@ class Toggle : public Selectable {
   bool isOn() const { return isOn_; }
   void setIsOn(bool on, bool notify = true);
   void uiClick(const UiPointerEvent&) override;
+  void submit() override { uiClick({}); }
   void awake() override;
 
  private:

@@ -60,6 +60,7 @@ void BlockObj::SetUp(const engine::Vec3& position, std::int32_t index, bool move
   heldPointer_ = -1;
   lifted_ = false;
   pendingX_ = pendingY_ = 0;
+  runs_.clear();
   originPosition = position;
   engine::GameObject& o = gameObject();
   o.scene().tweens().killAll(o);
@@ -91,28 +92,57 @@ void BlockObj::stopBody() {
   body_->setVelocity(0, 0);
 }
 
+void BlockObj::beginHold(int pointer) {
+  islocking = true;
+  isDowned = true;
+  heldPointer_ = pointer;
+  pendingX_ = pendingY_ = 0;
+  runs_.clear();
+  lifted_ = false;
+  travel_ = 0;
+  heldSince_ = gameObject().scene().time();
+  mPPos = gameObject().localPosition();
+  if (body_) body_->setKind(engine::BodyKind::Dynamic);
+}
+
 void BlockObj::onPointerDown(const engine::PointerEvent& e) {
   engine::Scene& scene = gameObject().scene();
   if (auto* input = scene.system<engine::InputRouter>(); input && input->interfaceElementsAt(e.screenX, e.screenY) > 1)
     return;
   if (!acceptsInput() || islocking) return;
-  islocking = true;
-  isDowned = true;
-  heldPointer_ = e.pointerId;
-  pendingX_ = pendingY_ = 0;
-  lifted_ = false;
-  mPPos = gameObject().localPosition();
+  beginHold(e.pointerId);
   mPMousePos = {e.worldX, e.worldY, 0};
-  if (body_) body_->setKind(engine::BodyKind::Dynamic);
   if (PlayingManager::instance) PlayingManager::instance->sounds.play(PlayingManager::instance->sounds.TouchBlock);
 }
 
 void BlockObj::onPointerDrag(const engine::PointerEvent& e) {
   // Only the finger that holds the block moves it; a second finger on it changes nothing.
   if (!isDowned || lifted_ || e.pointerId != heldPointer_ || !acceptsInput()) return;
-  pendingX_ += e.worldX - mPMousePos.x;
-  pendingY_ += e.worldY - mPMousePos.y;
+  const float dx = e.worldX - mPMousePos.x, dy = e.worldY - mPMousePos.y;
+  pendingX_ += dx;
+  pendingY_ += dy;
+  travel_ += std::sqrt(dx * dx + dy * dy);
   mPMousePos = {e.worldX, e.worldY, 0};
+}
+
+bool BlockObj::Pick() {
+  if (!acceptsInput() || islocking || !gameObject().activeInHierarchy()) return false;
+  beginHold(kAidPointer);
+  mPMousePos = gameObject().worldPosition();
+  return true;
+}
+
+bool BlockObj::Slide(std::int32_t dx, std::int32_t dy, float cellsPerSecond) {
+  if (!picked() || lifted_) return false;
+  if (dx != 0 || dy != 0) runs_.push_back({float(dx), float(dy)});
+  aidSpeed_ = std::max(cellsPerSecond, 1.0f);
+  return true;
+}
+
+void BlockObj::PutDown() {
+  if (!picked()) return;
+  lifted_ = true;
+  if (!sliding()) finishRelease(false);
 }
 
 void BlockObj::fixedUpdate(float dt) {
@@ -123,11 +153,18 @@ void BlockObj::fixedUpdate(float dt) {
     body_->setVelocity(0, 0);
     return;
   }
+  // The aids' runs are covered one after the other, each straight.
+  if (pendingX_ == 0 && pendingY_ == 0 && !runs_.empty()) {
+    pendingX_ = runs_.front().dx;
+    pendingY_ = runs_.front().dy;
+    runs_.pop_front();
+  }
   // This step covers what the finger moved since the last one, up to the top speed (and below
   // the physics engine's own limit of 2 cells a step); the rest waits for the next steps.
   float dx = pendingX_, dy = pendingY_;
   const float length = std::sqrt(dx * dx + dy * dy);
-  const float reach = std::min(std::max(moveSpeed, 1.0f) * dt, kMaxStepTravel);
+  const float speed = heldPointer_ == kAidPointer ? aidSpeed_ : moveSpeed;
+  const float reach = std::min(std::max(speed, 1.0f) * dt, kMaxStepTravel);
   if (length > reach) {
     dx *= reach / length;
     dy *= reach / length;
@@ -140,7 +177,7 @@ void BlockObj::fixedUpdate(float dt) {
 
 void BlockObj::update(float) {
   // After this frame's physics steps: a lifted finger's whole path is covered.
-  if (isDowned && lifted_ && pendingX_ == 0 && pendingY_ == 0) finishRelease(false);
+  if (isDowned && lifted_ && !sliding()) finishRelease(false, heldPointer_ != kAidPointer);
 }
 
 engine::Vec3 BlockObj::nearestSnapPoint(float x, float y) {
@@ -163,19 +200,25 @@ void BlockObj::onPointerUp(const engine::PointerEvent& e) {
   if (!isDowned || e.pointerId != heldPointer_ || lifted_) return;
   lifted_ = true;
   // With movement still to cover, the release ends after the next physics step (update).
-  if ((pendingX_ == 0 && pendingY_ == 0) || !body_ || !acceptsInput()) finishRelease(false);
+  if ((pendingX_ == 0 && pendingY_ == 0) || !body_ || !acceptsInput()) finishRelease(false, true);
 }
 
 void BlockObj::EndDrag() {
   if (isDowned) finishRelease(false);
 }
 
-void BlockObj::finishRelease(bool atExit) {
+void BlockObj::finishRelease(bool atExit, bool fingerLifted) {
   engine::GameObject& o = gameObject();
   PlayingManager* field = PlayingManager::instance;
   bool won = false;
+  // A finger that went down and up without a drag (the block is back where it was).
+  const bool tap = fingerLifted && isDowned && heldPointer_ >= 0 && travel_ < kTapTravel &&
+                   o.scene().time() - heldSince_ <= kTapSeconds;
+  const engine::Vec3 fingerAt = mPMousePos;
+  bool moved = false;
   stopBody();
   pendingX_ = pendingY_ = 0;
+  runs_.clear();
   lifted_ = false;
   if (isDowned && acceptsInput()) {
     engine::Vec3 p = o.localPosition();
@@ -185,6 +228,7 @@ void BlockObj::finishRelease(bool atExit) {
     if ((accepted || atExit) && distance(s, mPPos) > kMoveThreshold) {
       if (field) field->AddMove(this, &o, mPPos, s);
       o.setLocalPosition(s);
+      moved = true;
     } else {
       o.setLocalPosition(atExit ? s : mPPos);
     }
@@ -192,8 +236,11 @@ void BlockObj::finishRelease(bool atExit) {
     // block on the goal wins as well.
     won = o.tag() == kMainBlockTag && o.localPosition() == exitPos;
   }
+  const bool wasHeld = isDowned;
   releaseHeld();
   if (won && field && !field->isWinGame) field->WinGame();
+  // The tap aid hears of every finger's release: a tap, or a drag that leaves its targets behind.
+  if (fingerLifted && wasHeld && field && field->tapListener) field->tapListener(*this, fingerAt, tap && !moved);
 }
 
 void BlockObj::releaseHeld() {

@@ -10,7 +10,14 @@
 // a gesture ends on the same cell whichever frames the physics steps fall in. The drag that
 // brings the main block onto the exit is a release there: it is counted like any other move,
 // then the level is won.
+//
+// The play aids (a tap, the keyboard) move a block through the same hold and release, as a finger
+// that no pointer owns: Pick takes the block as a touch would (and is refused when a touch would
+// be), Slide adds straight runs of whole cells that the physics covers at the given speed, and
+// PutDown lets go once they are covered: snapped, checked, recorded and counted as any release.
+// A press and release without a drag is a tap, which the field's tap aid is told of.
 #include <cstdint>
+#include <deque>
 
 #include "engine/core/game_object.hpp"
 #include "game/gameplay/mono_handler.hpp"
@@ -34,6 +41,10 @@ class BlockObj : public engine::Component {
   static constexpr float kEntryDuration = 0.5f;
   // A held block travels at most this far in one physics step (the physics engine's own limit is 2).
   static constexpr float kMaxStepTravel = 1.9f;
+  // A press is a tap while the finger travels less than this (cells, along its way) and lifts
+  // within kTapSeconds.
+  static constexpr float kTapTravel = 0.2f;
+  static constexpr float kTapSeconds = 0.5f;
 
   // A block is being held; no other block accepts a touch.
   static inline bool islocking = false;
@@ -76,6 +87,18 @@ class BlockObj : public engine::Component {
   // no longer moves the block. Popups that open over the field call it. Nothing when not held.
   void EndDrag();
 
+  // The aids' hold (see the top of this file). Pick: false, with nothing changed, when a touch
+  // would be refused (input closed, dimmed, another block held). Slide: a run of dx, dy whole
+  // cells (one of them 0) covered at cellsPerSecond after the runs before it; false when not
+  // picked. PutDown: the release, once the runs are covered.
+  bool Pick();
+  bool Slide(std::int32_t dx, std::int32_t dy, float cellsPerSecond);
+  void PutDown();
+  // Held by the aids (picked and not yet let go).
+  bool picked() const { return isDowned && heldPointer_ == kAidPointer; }
+  // Runs still to cover.
+  bool sliding() const { return isDowned && (!runs_.empty() || pendingX_ != 0 || pendingY_ != 0); }
+
   void awake() override;
   void fixedUpdate(float dt) override;
   void update(float dt) override;
@@ -91,17 +114,27 @@ class BlockObj : public engine::Component {
   static std::int32_t roundHalfEven(float v);
 
  private:
+  static constexpr int kAidPointer = -2;  // the hold of the aids
+
   bool acceptsInput() const;
   bool fadeShown() const;
   void stopBody();
+  void beginHold(int pointer);
   // Settles the held block (on the exit when atExit) and lets go; a main block left on the exit
-  // wins.
-  void finishRelease(bool atExit);
+  // wins. fingerLifted: the finger's own release (which may be a tap), not one forced on it.
+  void finishRelease(bool atExit, bool fingerLifted = false);
   void releaseHeld();
   engine::RigidBody* body_ = nullptr;
-  int heldPointer_ = -1;           // the finger holding the block
+  int heldPointer_ = -1;           // the finger holding the block (kAidPointer: the aids)
   float pendingX_ = 0, pendingY_ = 0;  // finger movement the block has not covered yet
   bool lifted_ = false;            // the finger is up; the release ends when the rest is covered
+  float travel_ = 0;               // how far the finger went since the touch (cells, along its way)
+  float heldSince_ = 0;            // scene time of the touch
+  struct Run {
+    float dx, dy;
+  };
+  std::deque<Run> runs_;           // the aids' runs not yet begun
+  float aidSpeed_ = 0;             // cells a second of the aids' runs
 };
 
 }  // namespace klotski

@@ -11,6 +11,7 @@
 //   field.PlayGame(0.06f);        // after 0.06 s the blocks slide in; input opens when all are in
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -21,6 +22,7 @@
 #include "engine/core/scene.hpp"
 #include "engine/widgets/button.hpp"
 #include "game/gameplay/block_obj.hpp"
+#include "game/gameplay/field_moves.hpp"
 #include "game/gameplay/gameplay_hooks.hpp"
 #include "game/gameplay/mono_handler.hpp"
 #include "game/gameplay/undo_action.hpp"
@@ -80,6 +82,9 @@ class PlayingManager : public MonoHandler {
   InterstitialAds* ads = &NoInterstitialAds::shared();
   GameplaySounds sounds;
   GameplayHooks hooks;
+  // Told of every finger's release on a block, with the finger's world point; tap: it went down and
+  // up without a drag (the tap aid listens; none: taps do nothing more than any release).
+  std::function<void(BlockObj& block, const engine::Vec3& fingerWorld, bool tap)> tapListener;
 
   // Run-time state.
   std::vector<BlockObj*> blockObjsInGame;
@@ -138,6 +143,15 @@ class PlayingManager : public MonoHandler {
   const std::vector<HintInfor>& hintSteps() const;
   // Whether the steps of the settled position on the field are worked out already.
   bool hintStepsReady();
+  // Whether a release at the point would be taken as a move's end: always outside hint playback,
+  // during it only on the shadow's cell (what checkIsInHitOrNormalMove decides, without its sound
+  // or its advancing the playback).
+  bool acceptsReleaseAt(const engine::Vec3& point) const;
+
+  // The position of the settled blocks (each block's last settled cell; a held block's is where
+  // its touch began), as the 20-character board in the level's letters and as cells.
+  std::string settledBoard() const;
+  std::vector<FieldRect> settledRects() const;
 
   // Takes the newest recorded move back (nothing while a block is held); without one left the
   // undo control is disabled. Never solves.
@@ -163,7 +177,6 @@ class PlayingManager : public MonoHandler {
   void clearField();
   void layOutSavedGame(const ProgressData& p, Level* level);
   void advanceHint();
-  std::string settledBoard() const;
   std::vector<char16_t> levelLetters() const;
   void showStepLabel(std::int32_t done, std::size_t steps);
   bool fitsOnField(const BlockObj& moving, std::int32_t x, std::int32_t y) const;

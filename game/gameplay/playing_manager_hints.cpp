@@ -151,11 +151,26 @@ void PlayingManager::showStepLabel(std::int32_t done, std::size_t steps) {
   if (hintStepText) hintStepText->text = std::to_string(done) + "/" + std::to_string(steps);
 }
 
+std::vector<FieldRect> PlayingManager::settledRects() const {
+  std::vector<FieldRect> rects;
+  rects.reserve(blockObjsInGame.size());
+  for (const BlockObj* b : blockObjsInGame)
+    rects.push_back({BlockObj::roundHalfEven(b->savePosition.x), BlockObj::roundHalfEven(b->savePosition.y), b->width,
+                     b->height});
+  return rects;
+}
+
+bool PlayingManager::acceptsReleaseAt(const engine::Vec3& point) const {
+  if (!isHint || !shadowBlock) return true;
+  return BlockObj::roundHalfEven(point.x) == shadowBlock->GetIntPositionX() &&
+         BlockObj::roundHalfEven(point.y) == shadowBlock->GetIntPositionY();
+}
+
 bool PlayingManager::checkIsInHitOrNormalMove(const engine::Vec3& lastPosition) {
   sounds.play(sounds.secondCollisionSound);
   if (!isHint || !shadowBlock) return true;
   const std::int32_t x = BlockObj::roundHalfEven(lastPosition.x), y = BlockObj::roundHalfEven(lastPosition.y);
-  if (x != shadowBlock->GetIntPositionX() || y != shadowBlock->GetIntPositionY()) return false;
+  if (!acceptsReleaseAt(lastPosition)) return false;
   // Only the moving block can be held during playback. It lands on the target before the next
   // step is shown, so that step (often the same block again) starts from the cell it reached.
   const std::vector<HintInfor>& steps = hintSteps();

@@ -10,6 +10,7 @@
 #include "game/scene/game_screens.hpp"
 #include "game/scene/hint_panel.hpp"
 #include "game/scene/leaderboard_scene.hpp"
+#include "game/scene/play_aids.hpp"
 #include "game/scene/play_screen.hpp"
 #include "game/scene/settings_scene.hpp"
 #include "game/scene/ui_panels.hpp"
@@ -39,6 +40,7 @@ std::unique_ptr<GameScene> buildGameScene(engine::Scene& scene, engine::Settings
   PlayScreenOptions play;
   play.testMode = game->options.testMode;
   game->play = &buildPlayScreen(scene, *game->gameManager, settings, play);
+  game->aids = &buildPlayAids(*game->play, settings);
   game->ads = &buildAds(scene, settings, game->options.assetsDir, game->options.ads);
   connectAds(*game->ads, *game->gameManager, *game->play);
   game->rewardedAds = game->ads->adManager;

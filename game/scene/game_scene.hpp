@@ -33,6 +33,7 @@ struct UiPanels;
 struct LeaderboardScene;
 struct GameScreens;
 struct SettingsScene;
+struct PlayAids;
 
 struct GameSceneOptions {
   std::string assetsDir = "assets";  // the packaged data folder (levels/, i18n/, config/, language/)
@@ -78,6 +79,7 @@ struct GameScene {
   SettingsScene* sound = nullptr;
   std::shared_ptr<HostActivity> host;  // joined to the bridge while the record lives
   StartupScene* startup = nullptr;     // null: the start-up is off
+  PlayAids* aids = nullptr;  // tap to move, keyboard play, the moves-to-goal count
 
   GameScene();
   ~GameScene();

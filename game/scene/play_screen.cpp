@@ -250,7 +250,7 @@ void buildAdTipsPopup(PlayScreen& s, GameObject& layer) {
 
 void buildPausePopup(PlayScreen& s, GameObject& layer) {
   GameObject* p = nullptr;
-  auto& root = popupRoot(layer, "PopupPause", 3.4f, 2.4f, p);
+  auto& root = popupRoot(layer, "PopupPause", 3.4f, 3.2f, p);
   auto& pause = root.addComponent<PopupPause>();
   pause.id = PopupPause::kId;
   engine::localize("txtPause", label(*p, "Title", 0, 0.6f, 3.0f, 0.6f, 0.5f, kGold, "", false));

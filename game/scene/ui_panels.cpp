@@ -195,15 +195,15 @@ void buildShop(UiPanels& ui, GameObject& layer, engine::Localization&, const UiP
 
 void buildIntroduce(UiPanels& ui, GameObject& layer, engine::Localization& loc) {
   GameObject* p = nullptr;
-  GameObject& root = dialog(layer, "IntroduceGame", {940, 1480}, p);
+  GameObject& root = dialog(layer, "IntroduceGame", {940, 1800}, p);
   auto& intro = root.addComponent<IntroduceGameScreen>();
   intro.panel = p;
   intro.backdrop = root.findChild("Backdrop");
-  engine::localize("txtIntroduceTitle", text(*p, "Title", {800, 100}, {0, 640}, 64, palette::kGold, ""));
+  engine::localize("txtIntroduceTitle", text(*p, "Title", {800, 100}, {0, 810}, 64, palette::kGold, ""));
 
   // A small board with 曹操 standing on the exit: what winning looks like.
-  const float u = 62;  // pixels a cell
-  GameObject& board = box(*p, "Board", {4.5f * u, 5.5f * u}, {0, 360});
+  const float u = 54;  // pixels a cell
+  GameObject& board = box(*p, "Board", {4.5f * u, 5.5f * u}, {0, 580});
   static const engine::PicturePtr boardArt = boardPicture();
   image(board, boardArt);
   GameObject& main = box(board, "MainBlock", {2 * u, 2 * u}, {0, -1.5f * u});
@@ -222,17 +222,19 @@ void buildIntroduce(UiPanels& ui, GameObject& layer, engine::Localization& loc) 
   static const engine::PicturePtr arrowArt = exitArrowPicture();
   image(arrow, arrowArt);
 
-  const char* steps[] = {"txtIntroduceDrag", "txtIntroduceGoal", "txtIntroduceStars", "txtIntroduceHints"};
+  // How to play, then the keyboard's keys.
+  const char* steps[] = {"txtIntroduceDrag",  "txtIntroduceGoal", "txtIntroduceStars",
+                         "txtIntroduceHints", "txtIntroduceKeys", "txtIntroduceShortcuts"};
   const float stepHeight = 165;
-  float top = 110;
-  for (int i = 0; i < 4; ++i) {
+  float top = 400;
+  for (int i = 0; i < 6; ++i) {
     auto& t = text(*p, std::string("Step_") + std::to_string(i), {820, stepHeight}, {0, top - stepHeight / 2}, 40,
                    palette::kPaper, loc.Get(steps[i]), true, engine::TextAlign::Left);
     engine::localize(steps[i], t);
     t.vAlign = engine::TextVAlign::Top;
     top -= stepHeight;
   }
-  ButtonParts close = woodButton(*p, "CloseButton", {360, 120}, {0, -650}, "", kGreen);
+  ButtonParts close = woodButton(*p, "CloseButton", {360, 120}, {0, -810}, "", kGreen);
   engine::localizeButton("txtGotIt", *close.button);
   intro.closeButton = &close.button->gameObject();
   onClick(close.button, [&intro] { intro.OnCloseButtonPressed(); });

@@ -46,12 +46,46 @@ TEST(InputScriptTest, ReadsEventsInTimeOrderAndExpandsDrags) {
   EXPECT_EQ(e[12].kind, Kind::Quit);
 }
 
+TEST(InputScriptTest, TapsAndTheKeysOfKeyboardPlay) {
+  std::string error;
+  auto s = InputScript::parse(
+      "1 tap 0 @0.5 1.5\n"
+      "1.01 key tab\n"
+      "1.02 key shift+tab\n"
+      "1.03 key space\n"
+      "1.04 key ctrl+z\n"
+      "1.06 key u\n"
+      "1.07 key P\n",
+      error);
+  ASSERT_TRUE(s) << error;
+  const auto& e = s->events();
+  ASSERT_EQ(e.size(), 8u);
+  // The tap's release comes 0.05 s after its press, on the same point, after the keys before it.
+  EXPECT_EQ(e[0].kind, Kind::Down);
+  EXPECT_EQ(e[5].kind, Kind::Up);
+  EXPECT_NEAR(e[5].time, 1.05, 1e-9);
+  EXPECT_TRUE(e[5].point.world);
+  EXPECT_FLOAT_EQ(e[5].point.x, 0.5f);
+  EXPECT_FLOAT_EQ(e[5].point.y, 1.5f);
+  const engine::Key keys[] = {engine::Key::Tab, engine::Key::BackTab, engine::Key::Space, engine::Key::Undo,
+                              engine::Key::U, engine::Key::P};
+  std::size_t k = 0;
+  for (std::size_t i = 0; i < e.size(); ++i) {
+    if (e[i].kind != Kind::Key) continue;
+    EXPECT_EQ(e[i].key, keys[k++]) << "event " << i;
+  }
+  EXPECT_EQ(k, 6u);
+}
+
 TEST(InputScriptTest, BadLinesAreRefusedWithTheirLineNumber) {
   struct Case {
     const char* text;
     const char* message;
   } cases[] = {
-      {"0.1 tap 0 1 2", "line 1: unknown event"},
+      {"0.1 pinch 0 1 2", "line 1: unknown event"},
+      {"0 tap 0 @1", "expected a point"},
+      {"0 key ctrl", "unknown key"},
+      {"0 key uu", "unknown key"},
       {"\nsoon down 0 1 2", "line 2: expected a time"},
       {"-1 down 0 1 2", "expected a time"},
       {"nan down 0 1 2", "expected a time"},

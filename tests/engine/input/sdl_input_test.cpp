@@ -55,6 +55,21 @@ TEST(SdlInputTest, MouseAndKeysBecomeRouterEventsAndTouchMouseEchoesAreSkipped) 
     k.key.keysym.sym = code;
     sdl.handle(k);
   }
+  // Keys with modifiers: Shift+Tab goes back, Ctrl+Z is the undo command, other Ctrl or Alt letters
+  // are not the game's.
+  const struct {
+    SDL_Keycode code;
+    Uint16 mod;
+    bool taken;
+  } modified[] = {{SDLK_TAB, KMOD_NONE, true},  {SDLK_TAB, KMOD_LSHIFT, true}, {SDLK_SPACE, KMOD_NONE, true},
+                  {SDLK_z, KMOD_LCTRL, true},   {SDLK_z, KMOD_LGUI, true},    {SDLK_c, KMOD_LCTRL, false},
+                  {SDLK_u, KMOD_LALT, false},   {SDLK_u, KMOD_LSHIFT, true}};
+  for (const auto& m : modified) {
+    k.key.keysym.sym = m.code;
+    k.key.keysym.mod = m.mod;
+    EXPECT_EQ(sdl.handle(k), m.taken) << SDL_GetKeyName(m.code) << " mod " << m.mod;
+  }
+  k.key.keysym.mod = KMOD_NONE;
   k.key.keysym.sym = SDLK_ESCAPE;
   k.key.repeat = 1;  // a held key repeats: one back only
   EXPECT_FALSE(sdl.handle(k));
@@ -72,7 +87,8 @@ TEST(SdlInputTest, MouseAndKeysBecomeRouterEventsAndTouchMouseEchoesAreSkipped) 
   EXPECT_EQ(catcher.downs[0].screenX, 100);
   EXPECT_EQ(catcher.downs[0].screenY, 200);
   EXPECT_EQ(catcher.ups[0].screenX, 110);
-  EXPECT_EQ(keys, (std::vector<Key>{Key::Back, Key::Back, Key::Up, Key::Enter, Key::Backspace}));
+  EXPECT_EQ(keys, (std::vector<Key>{Key::Back, Key::Back, Key::Up, Key::Enter, Key::A, Key::Tab, Key::BackTab,
+                                     Key::Space, Key::Undo, Key::Undo, Key::U, Key::Backspace}));
   EXPECT_EQ(typed, (std::vector<std::string>{"曹"}));
 }
 
