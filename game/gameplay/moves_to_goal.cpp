@@ -97,8 +97,9 @@ void MovesToGoal::update(float) {
     risingUntil_ = -1;
     refresh();
   }
-  if (!field->currentLevel || field->blockObjsInGame.empty() || field->isWinGame) return;
-  // The settled position changes with every counted move, undo, replay, resume and hint step.
+  if (!field->currentLevel || field->blockObjsInGame.empty()) return;
+  // The settled position changes with every counted move, undo, replay, resume and hint step (the
+  // winning move's too: the count ends on 0).
   std::string board = field->settledBoard();
   if (board != asked_) request(board);
 }

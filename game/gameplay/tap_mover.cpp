@@ -14,6 +14,8 @@
 namespace klotski {
 namespace {
 
+constexpr float kCatcherSize = 40.0f;  // cells
+
 bool sameRects(const std::vector<FieldRect>& a, const std::vector<FieldRect>& b) {
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i)
@@ -51,8 +53,10 @@ void TapMover::awake() {
   if (field) field->tapListener = [this](BlockObj& b, const engine::Vec3& at, bool tap) { OnBlockRelease(b, at, tap); };
   if (container) {
     engine::GameObject& c = container->addChild("TapCatcher");
-    c.addComponent<engine::BoxCollider>(engine::BoxCollider::Def{.width = float(PlayingManager::kColumns),
-                                                                 .height = float(PlayingManager::kRows),
+    // Far round the board, so a tap beside it (on the walls, the background) counts as elsewhere;
+    // the interface's elements are offered every tap before it.
+    c.addComponent<engine::BoxCollider>(engine::BoxCollider::Def{.width = kCatcherSize,
+                                                                 .height = kCatcherSize,
                                                                  .centerX = PlayingManager::kColumns / 2.0f,
                                                                  .centerY = PlayingManager::kRows / 2.0f,
                                                                  .sensor = true});
@@ -92,18 +96,24 @@ void TapMover::OnFieldTap(const engine::Vec3& fingerWorld) { tapAt(nullptr, fing
 void TapMover::tapAt(BlockObj* block, const engine::Vec3& fingerWorld) {
   if (!field) return;
   if (selected_) {
-    // A tap on a target moves the block there; any other tap only takes the outlines away.
+    // A tap on a target moves the block there; any other tap only takes the outlines away. The
+    // targets of a block longer than a cell overlap: the one whose middle is nearest is meant.
     const engine::Vec3 p = fieldPoint(fingerWorld);
     BlockObj* moving = selected_;
+    const float w = float(moving->width), h = float(moving->height);
+    const FieldCell* best = nullptr;
+    float bestDistance = 0;
     for (const FieldCell& t : targets_) {
-      if (p.x >= float(t.x) && p.x < float(t.x + moving->width) && p.y >= float(t.y) &&
-          p.y < float(t.y + moving->height)) {
-        Cancel();
-        MoveTo(*moving, t);
-        return;
+      if (p.x < float(t.x) || p.x > float(t.x) + w || p.y < float(t.y) || p.y > float(t.y) + h) continue;
+      const float d = std::hypot(p.x - (float(t.x) + w / 2), p.y - (float(t.y) + h / 2));
+      if (!best || d < bestDistance) {
+        best = &t;
+        bestDistance = d;
       }
     }
+    const FieldCell target = best ? *best : FieldCell{};
     Cancel();
+    if (best) MoveTo(*moving, target);
     return;
   }
   if (!block) return;

@@ -2,7 +2,8 @@
 // Tap to move: a tap (a press and release without a drag) on a block that can move slides it in
 // one move. With one cell reachable (what a drag could reach, around corners) the block goes
 // there at once; with several each is shown as a faint outline of the block, and a tap on one
-// moves it there; a tap anywhere else, the block itself included, takes the outlines away. The
+// moves it there (where outlines overlap, the one whose middle is nearest the tap); a tap anywhere
+// else, the block itself included, takes the outlines away. The
 // slide takes about kSlideSeconds and is the block's own hold and release (BlockObj::Pick, Slide,
 // PutDown): the physics world carries it, and the release records, counts and saves the move,
 // plays the landing sound and, during hint playback, takes the step. A target that hint playback
@@ -12,8 +13,8 @@
 //   taps.field = &playingManager;  taps.container = &blockContainer;  taps.outlinePicture = ...;
 //   object.setActive(true);                                    // listens to the field's taps
 //
-// While outlines are shown a sensor over the 4 × 5 cells takes taps on empty cells; it stops no
-// block.
+// While outlines are shown a sensor round the field takes taps where no block is (empty cells,
+// the walls, the background); it stops no block.
 #include <vector>
 
 #include "engine/core/component.hpp"
