@@ -91,12 +91,13 @@ void MovesToGoal::SetShown(bool on) {
 
 bool MovesToGoal::rising() const { return risingUntil_ >= 0 && scene().time() < risingUntil_; }
 
-void MovesToGoal::update(float) {
+void MovesToGoal::lateUpdate(float) {
   if (!shown_ || !field) return;
   if (risingUntil_ >= 0 && !rising()) {
     risingUntil_ = -1;
     refresh();
   }
+  // After the frame's updates, so a release in this frame is asked about in this frame.
   if (!field->currentLevel || field->blockObjsInGame.empty()) return;
   // The settled position changes with every counted move, undo, replay, resume and hint step (the
   // winning move's too: the count ends on 0).

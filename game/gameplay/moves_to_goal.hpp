@@ -100,7 +100,7 @@ class MovesToGoal : public engine::Component {
   std::int32_t staleAnswers() const { return stale_; }
 
   void awake() override;
-  void update(float dt) override;
+  void lateUpdate(float dt) override;
   void onDestroy() override;
 
  private:
