@@ -225,16 +225,18 @@ void buildIntroduce(UiPanels& ui, GameObject& layer, engine::Localization& loc) 
   // How to play, then the keyboard's keys.
   const char* steps[] = {"txtIntroduceDrag",  "txtIntroduceGoal", "txtIntroduceStars",
                          "txtIntroduceHints", "txtIntroduceKeys", "txtIntroduceShortcuts"};
-  const float stepHeight = 165;
+  // Two lines each, then three (the longer texts), and a gap after each.
+  const float stepHeights[] = {145, 145, 145, 195, 195, 195};
   float top = 400;
   for (int i = 0; i < 6; ++i) {
-    auto& t = text(*p, std::string("Step_") + std::to_string(i), {820, stepHeight}, {0, top - stepHeight / 2}, 40,
-                   palette::kPaper, loc.Get(steps[i]), true, engine::TextAlign::Left);
+    const float h = stepHeights[i];
+    auto& t = text(*p, std::string("Step_") + std::to_string(i), {820, h}, {0, top - h / 2}, 40, palette::kPaper,
+                   loc.Get(steps[i]), true, engine::TextAlign::Left);
     engine::localize(steps[i], t);
     t.vAlign = engine::TextVAlign::Top;
-    top -= stepHeight;
+    top -= h;
   }
-  ButtonParts close = woodButton(*p, "CloseButton", {360, 120}, {0, -810}, "", kGreen);
+  ButtonParts close = woodButton(*p, "CloseButton", {360, 120}, {0, -780}, "", kGreen);
   engine::localizeButton("txtGotIt", *close.button);
   intro.closeButton = &close.button->gameObject();
   onClick(close.button, [&intro] { intro.OnCloseButtonPressed(); });
