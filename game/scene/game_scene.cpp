@@ -52,6 +52,7 @@ std::unique_ptr<GameScene> buildGameScene(engine::Scene& scene, engine::Settings
   connectGameScreens(*game->screens, *game->ui);
   connectBoosters(*game);
   game->sound = &buildSettingsScene(*game);
+  connectPlayAids(*game->aids, *game->sound);
   connectRealNameEntry(*game->sound, [] { return RealNameVerifiedScript::IsOfferedInSettings(); },
                        [] { RealNameVerifiedScript::OpenScreen(); });
   game->startup = buildStartup(*game);

@@ -6,6 +6,7 @@
 #include "engine/core/game_object.hpp"
 #include "engine/kit/keyboard_focus.hpp"
 #include "engine/kit/localization.hpp"
+#include "engine/kit/localized_text.hpp"
 #include "engine/render/painter.hpp"
 #include "engine/widgets/rect_transform.hpp"
 #include "engine/widgets/ui_image.hpp"
@@ -16,6 +17,7 @@
 #include "game/scene/block_art.hpp"
 #include "game/scene/play_screen.hpp"
 #include "game/scene/screen_widgets.hpp"
+#include "game/scene/settings_scene.hpp"
 #include "game/ui/popup_pause.hpp"
 
 namespace klotski {
@@ -69,22 +71,7 @@ engine::PicturePtr ringPicture(Color colour) {
       false, "keyboard ring");
 }
 
-// The switch: a pill with its knob on the right and the word "开" when on, on the left and "关"
-// when off.
-engine::PicturePtr switchPicture(bool on) {
-  return engine::Picture::make(
-      [on](engine::Painter& p, int w, int h) {
-        const float H = float(h), W = float(w);
-        const Color track = on ? Color::rgb(0x2e7d4f) : Color::rgb(0x5c5046);
-        p.roundedRect(RectF{0, 0, W, H}, H / 2, Color::rgb(0x2a1a0c));
-        p.roundedRect(RectF{3, 3, W - 6, H - 6}, (H - 6) / 2, track);
-        const float k = H / 2 - 6;
-        p.circle(on ? W - H / 2 : H / 2, H / 2, k, palette::kPaper);
-      },
-      false, on ? "switch on" : "switch off");
-}
-
-void buildCountView(PlayAids& a, PlayScreen& s, engine::Localization& loc) {
+void buildCountView(PlayAids& a, PlayScreen& s) {
   GameObject& ui = s.canvas->gameObject();
   GameObject* hud = ui.findChild("Hud");  // under the popups
   GameObject& parent = hud ? *hud : ui;
@@ -97,32 +84,13 @@ void buildCountView(PlayAids& a, PlayScreen& s, engine::Localization& loc) {
   count.view = a.countView;
   count.label = a.countText;
   count.color = palette::kGold;
-  const std::string some = loc.Get("txtMovesToGoal"), none = loc.Get("txtMovesToGoalNone");
-  engine::Localization* table = &loc;
-  count.format = [table](std::int32_t n, bool rose) {
-    std::string t = n >= 0 ? table->Format("txtMovesToGoal", {std::to_string(n)}) : table->Get("txtMovesToGoalNone");
-    return rose ? t + " ↑" : t;
+  // Bound to its tag, so it follows a language switch as it stands.
+  engine::UiText* label = a.countText;
+  count.format = [label](std::int32_t n, bool rose) {
+    if (n < 0) engine::localize("txtMovesToGoalNone", *label);
+    else engine::localize(rose ? "txtMovesToGoalRose" : "txtMovesToGoal", *label, {std::to_string(n)});
+    return label->text;
   };
-}
-
-// The switch's row on the pause popup: its name on the left, the switch on the right.
-void buildSwitch(PlayAids& a, PlayScreen& s, engine::Localization& loc) {
-  GameObject* row = s.popupPause ? s.popupPause->gameObject().findPath("Panel/MovesToGoalRow") : nullptr;
-  if (!row) return;
-  auto& name = screen::label(*row, "Label", -0.45f, 0, 2.0f, 0.5f, 0.26f, palette::kPaper,
-                             loc.Get("txtMovesToGoalSwitch"), false);
-  name.align = engine::TextAlign::Left;
-  GameObject& knob = screen::node(*row, "MovesToGoalSwitch", 1.0f, 0, 0.8f, 0.42f, false);
-  static const engine::PicturePtr on = switchPicture(true), off = switchPicture(false);
-  auto& image = knob.addComponent<engine::UiImage>(Color{255, 255, 255, 255}, a.count->shown() ? on : off);
-  auto& button = knob.addComponent<engine::Button>();
-  MovesToGoal* count = a.count;
-  engine::UiImage* look = &image;
-  screen::onTap(button, [count, look] {
-    count->SetShown(!count->shown());
-    look->picture = count->shown() ? on : off;
-  });
-  a.countSwitch = &button;
 }
 
 // Keys on the play screen go to the field first; on the pause popup P closes it again.
@@ -149,7 +117,6 @@ void connectKeys(PlayAids& a, PlayScreen& s) {
 
 PlayAids& buildPlayAids(PlayScreen& s, engine::SettingsStore& settings) {
   engine::Scene& scene = *s.scene;
-  engine::Localization& loc = engine::Localization::of(scene);
   auto& object = scene.createObject("PlayAids");
   PlayAids& a = object.addComponent<PlayAidsHolder>().data;
   object.setActive(false);
@@ -170,12 +137,16 @@ PlayAids& buildPlayAids(PlayScreen& s, engine::SettingsStore& settings) {
   auto& count = object.addComponent<MovesToGoal>(&settings);
   count.field = s.playing;
   a.count = &count;
-  buildCountView(a, s, loc);
+  buildCountView(a, s);
   object.setActive(true);  // the switch is read from the store here, and the count shown or not
-
-  buildSwitch(a, s, loc);
   connectKeys(a, s);
   return a;
+}
+
+void connectPlayAids(PlayAids& aids, SettingsScene& settings) {
+  MovesToGoal* count = aids.count;
+  aids.countSwitch = &settings.addSwitchRow(
+      "txtMovesToGoalSwitch", [count] { return count->shown(); }, [count] { count->SetShown(!count->shown()); });
 }
 
 }  // namespace klotski

@@ -283,6 +283,8 @@ engine::Button& SettingsScene::addSwitchRow(const std::string& labelTag, std::fu
   GameObject& control = box(r, "Switch", {200, 100}, {240, 0});
   auto& image = control.addComponent<engine::UiImage>(kWhite, plainSwitchPicture(false));
   auto& button = control.addComponent<engine::Button>();
+  // Its click now, as the panel's own switches have (a row added later lies in the closed panel).
+  if (!button.getComponent<ButtonSound>()) control.addComponent<ButtonSound>();
   if (panel) panel->AddSwitch(SettingScreen::Switch{&button, &image, std::move(isOn), std::move(flip)});
   layoutRows();
   return button;

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <map>
+#include <vector>
 #include <string>
 
 #include "engine/core/game_object.hpp"
@@ -225,18 +226,29 @@ void buildIntroduce(UiPanels& ui, GameObject& layer, engine::Localization& loc) 
   // How to play, then the keyboard's keys.
   const char* steps[] = {"txtIntroduceDrag",  "txtIntroduceGoal", "txtIntroduceStars",
                          "txtIntroduceHints", "txtIntroduceKeys", "txtIntroduceShortcuts"};
-  // Two lines each, then three (the longer texts), and a gap after each.
-  const float stepHeights[] = {145, 145, 145, 195, 195, 195};
-  float top = 400;
+  std::vector<engine::UiText*> stepTexts;
   for (int i = 0; i < 6; ++i) {
-    const float h = stepHeights[i];
-    auto& t = text(*p, std::string("Step_") + std::to_string(i), {820, h}, {0, top - h / 2}, 40, palette::kPaper,
+    auto& t = text(*p, std::string("Step_") + std::to_string(i), {820, 150}, {0, 0}, 40, palette::kPaper,
                    loc.Get(steps[i]), true, engine::TextAlign::Left);
     engine::localize(steps[i], t);
     t.vAlign = engine::TextVAlign::Top;
-    top -= h;
+    stepTexts.push_back(&t);
   }
-  ButtonParts close = woodButton(*p, "CloseButton", {360, 120}, {0, -780}, "", kGreen);
+  // Each entry as tall as its lines in the language on view, one under the other from under the
+  // board, with a gap between.
+  intro.layoutTexts = [stepTexts] {
+    constexpr float kTop = 395, kWidth = 820, kGap = 18;
+    float top = kTop;
+    for (engine::UiText* t : stepTexts) {
+      const float h = measureUiText(*t, t->text, kWidth).y + t->fontSize * 0.25f;
+      auto* rt = t->gameObject().getComponent<engine::RectTransform>();
+      rt->setSize({kWidth, h});
+      rt->setAnchoredPosition({0, top - h / 2});
+      top -= h + kGap;
+    }
+  };
+  intro.layoutTexts();
+  ButtonParts close = woodButton(*p, "CloseButton", {360, 120}, {0, -805}, "", kGreen);
   engine::localizeButton("txtGotIt", *close.button);
   intro.closeButton = &close.button->gameObject();
   onClick(close.button, [&intro] { intro.OnCloseButtonPressed(); });

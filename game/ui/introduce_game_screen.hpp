@@ -1,5 +1,7 @@
 #pragma once
 // The game introduction panel (how to play); its close button hides it.
+#include <functional>
+
 #include "game/ui/ui_panel.hpp"
 
 namespace klotski {
@@ -8,6 +10,12 @@ class IntroduceGameScreen : public UiPanel {
  public:
   IntroduceGameScreen() { screenName = "IntroduceGame"; }
   engine::GameObject* closeButton = nullptr;  // set in the scene
+  // Lays the texts out for the language they are in (set in the scene); run as the panel opens.
+  std::function<void()> layoutTexts;
+  void OnShowing(const engine::PopupValues& values) override {
+    if (layoutTexts) layoutTexts();
+    UiPanel::OnShowing(values);
+  }
   void OnCloseButtonPressed() {
     if (admitTap(closeButton)) Hide();
   }

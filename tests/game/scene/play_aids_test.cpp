@@ -19,6 +19,8 @@
 #include "game/levels/saved_progress_store.hpp"
 #include "game/puzzle/klotski_hints.hpp"
 #include "game/scene/play_aids.hpp"
+#include "game/scene/settings_scene.hpp"
+#include "game/ui/setting_screen.hpp"
 #include "game/ui/popup_pause.hpp"
 #include "tests/game/scene/play_fixture.hpp"
 
@@ -352,13 +354,13 @@ TEST(MovesToGoal, FallsByOneAlongAShortestSolutionRisesAfterAWastefulMoveAndFoll
   EXPECT_EQ(fx.count().requests(), 0);
   ASSERT_TRUE(tapControl(*fx.screen->controls[PlayingManager::kUndoControl]));
   fx.pauseForGate();
-  // The switch on the pause popup turns it on and is stored.
-  ASSERT_TRUE(tapControl(*fx.screen->controls[0]));
+  // The switch on the settings panel turns it on and is stored.
+  fx.game->sound->panel->Show();
   fx.pauseForGate();
   ASSERT_TRUE(tapControl(*fx.aids().countSwitch));
   fx.pauseForGate();
   EXPECT_EQ(fx.store.getInt(MovesToGoal::kSettingsKey, 0), 1);
-  ASSERT_TRUE(tapControl(*fx.screen->resumeButton));
+  fx.game->sound->panel->Hide();
   fx.pauseForGate();
   EXPECT_TRUE(fx.aids().countView->activeInHierarchy());
   fx.waitForCount();
