@@ -16,7 +16,9 @@
 #include "game/levels/settings_keys.hpp"
 #include "game/puzzle/klotski_puzzle.hpp"
 #include "game/puzzle/klotski_solution.hpp"
+#include "tests/game/scene/returning_player.hpp"
 #include "tests/game/scene/solution_script.hpp"
+#include "tests/support/scratch_folder.hpp"
 
 namespace klotski {
 namespace {
@@ -51,13 +53,13 @@ std::vector<FieldStep> fieldSteps(const std::vector<std::int64_t>& keys) {
 }
 
 struct ProgramRun {
+  test_support::ScratchFolder scratch;
   fs::path dir;
   int mini = 0;
   std::vector<FieldStep> steps;
 
-  explicit ProgramRun(const char* name) : dir(fs::path(::testing::TempDir()) / name) {
-    fs::remove_all(dir);
-    fs::create_directories(dir);
+  explicit ProgramRun(const char* name) : scratch(name), dir(scratch.path()) {
+    testing::agreedBefore(dir / "data");  // opens on the main screen, not under the privacy panel
     std::string text;
     EXPECT_TRUE(readTextFile(fs::path(KLOTSKI_SOURCE_DIR) / "assets/levels/CLASSIC/001.json", text));
     auto level = parseLevelText(text);
