@@ -176,15 +176,18 @@ void buildPrivacy(CompliancePanels& c, GameScene& game, GameObject& layer, engin
   GameObject& root = panel_widgets::dialog(layer, "PrivacyPanel", {960, 960}, p);
   auto& panel = root.addComponent<UiPanel>();
   panel.screenName = CompliancePanels::kPrivacy;
-  engine::localize("txtPrivacyTitle", panel_widgets::text(*p, "Title", {860, 110}, {0, 380}, 62, palette::kGold, ""));
-  auto& intro = engine::localize("txtPrivacyIntro", panel_widgets::text(*p, "Intro", {840, 250}, {0, 180}, 42, palette::kPaper, "", true,
+  // The first screen of a first start: the title fits its line and the introduction its room
+  // above the buttons in either language (the English one takes six lines).
+  auto& title = engine::localize("txtPrivacyTitle", panel_widgets::text(*p, "Title", {860, 110}, {0, 380}, 62, palette::kGold, ""));
+  title.shrinkToFit = true;
+  auto& intro = engine::localize("txtPrivacyIntro", panel_widgets::text(*p, "Intro", {840, 305}, {0, 165}, 38, palette::kPaper, "", true,
                             engine::TextAlign::Left));
   intro.vAlign = engine::TextVAlign::Top;
 
-  panel_widgets::ButtonParts agreement = panel_widgets::woodButton(*p, "ServiceAgreementButton", {390, 110}, {-215, -65},
+  panel_widgets::ButtonParts agreement = panel_widgets::woodButton(*p, "ServiceAgreementButton", {390, 110}, {-215, -100},
                                                    "", panel_widgets::kPanelWood.scaled(1.35f), 44);
   engine::localizeButton("txtServiceAgreement", *agreement.button);
-  panel_widgets::ButtonParts policy = panel_widgets::woodButton(*p, "PrivacyPolicyButton", {390, 110}, {215, -65},
+  panel_widgets::ButtonParts policy = panel_widgets::woodButton(*p, "PrivacyPolicyButton", {390, 110}, {215, -100},
                                                 "", panel_widgets::kPanelWood.scaled(1.35f), 44);
   engine::localizeButton("txtPrivacyPolicy", *policy.button);
   panel_widgets::ButtonParts refuse =
