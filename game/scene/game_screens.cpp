@@ -262,7 +262,10 @@ GameScreens& buildGameScreens(engine::Scene& scene, GameManager& gm, PlayScreen&
 void connectGameScreens(GameScreens& s, UiPanels& ui) {
   GameScreens* sp = &s;
   if (UIController* controller = ui.controller) {
-    for (const std::string& name : {s.packs->screenName, s.levels->screenName, s.game->screenName})
+    // The back key leads from the level pages to the packs and from the packs to the main screen.
+    // On the play screen it does nothing, as the controller's table says for "GamePlay" (a stray
+    // press must not end a level); the pause popup's and the result popup's 选关 lead back.
+    for (const std::string& name : {s.packs->screenName, s.levels->screenName})
       controller->SetBackKeyAction(name, [sp] { sp->Back(); });
   }
   if (IntroduceGameScreen* intro = ui.introduce) s.connectControl(*s.introButton, [intro] { intro->Show(); });

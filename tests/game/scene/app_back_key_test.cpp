@@ -51,19 +51,24 @@ bool savedGameIn(const GameRun& r) {
   return settings.hasKey(kSavedGameKey);
 }
 
-TEST(GameProgramBackKey, OnThePlayScreenEscapeClosesThePausePopupBeforeLeavingTheLevel) {
+TEST(GameProgramBackKey, OnThePlayScreenEscapeClosesThePausePopupAndLeavesTheLevelAlone) {
   // The level's blocks are in after 0.06 + 0.2 a block + 0.5 s; the pause control is at (0.275, -1.5).
   GameRun r = runGame("play",
                       "3.0 down 0 @0.275 -1.5\n"
                       "3.05 up 0 @0.275 -1.5\n"
                       "3.5 key back\n"
                       "4.0 key back\n"
-                      "4.5 quit\n",
+                      "4.5 key back\n"
+                      "5.0 quit\n",
                       60 * 6, "--pack CLASSIC --level 1");
   ASSERT_EQ(r.status, 0) << r.log;
   std::size_t pause = r.log.find("back key on 'PauseGame'");
   ASSERT_NE(pause, std::string::npos) << r.log;
-  EXPECT_NE(r.log.find("back key on 'GamePlay'", pause), std::string::npos) << r.log;
+  // Both later presses find the play screen still on top: the level was not left.
+  std::size_t first = r.log.find("back key on 'GamePlay'", pause);
+  ASSERT_NE(first, std::string::npos) << r.log;
+  EXPECT_NE(r.log.find("back key on 'GamePlay'", first + 1), std::string::npos) << r.log;
+  EXPECT_EQ(r.log.find("back key on 'SelectLevel'"), std::string::npos) << r.log;
   EXPECT_EQ(r.log.find("[error]"), std::string::npos) << r.log;
   EXPECT_TRUE(savedGameIn(r));  // the unfinished level was kept
 }

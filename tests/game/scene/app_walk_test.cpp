@@ -33,6 +33,8 @@ constexpr const char* kStart = "540 1335";       // 开始游戏
 constexpr const char* kSecondPack = "540 695";   // the second entry of the pack list
 constexpr const char* kFirstCard = "190 546";    // the first card of a level page
 constexpr const char* kNext = "784 1226";        // the result popup's 下一关
+constexpr const char* kPause = "@0.275 -1.5";      // the play screen's pause control (field cells)
+constexpr const char* kPauseLevelList = "303 1051";  // the pause popup's 选关
 
 void tap(std::ostream& out, double t, const char* at) {
   out << t << " down 0 " << at << "\n" << t + 0.05 << " up 0 " << at << "\n";
@@ -81,8 +83,13 @@ TEST(GameProgram, WalksFromTheMainScreenThroughAPackAndBack) {
   testing::solutionScript(*found.boardList, walk, end, lastAlongExit, 0, SIZE_MAX, 1.95 + 0.1 + 0.2 * blocks + 0.5 + 0.4);
   tap(walk, end + 1.5, kNext);   // the popup's controls work 0.85 s after it opens (one star)
   const double back = end + 1.5 + 3.5;  // the next level's blocks are in
-  walk << back << " key back\n" << back + 1.0 << " key back\n" << back + 2.0 << " key back\n";
-  ASSERT_EQ(r.run(walk.str(), back + 3.0, "walk"), 0) << "see " << (r.dir / "walk.log");
+  // The back key leaves the play screen alone; the pause popup's 选关 leads to the level pages,
+  // and the back key from there to the pack list and the main screen.
+  walk << back << " key back\n";
+  tap(walk, back + 0.5, kPause);
+  tap(walk, back + 1.2, kPauseLevelList);
+  walk << back + 2.2 << " key back\n" << back + 3.2 << " key back\n";
+  ASSERT_EQ(r.run(walk.str(), back + 4.2, "walk"), 0) << "see " << (r.dir / "walk.log");
 
   {
     engine::SqliteSettingsStore settings(r.dir / "data" / "settings.db");

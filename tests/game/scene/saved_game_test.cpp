@@ -75,7 +75,7 @@ TEST(SavedGame, LeftAfterSevenMovesWithABlockHalfDraggedItResumesWithTheCountAnd
   first.down(1.5f, 0.5f);
   first.clock->frames(1);
   first.glide(2.1f, 0.5f);
-  first.input->key(engine::Key::Back);  // the play screen closes under the finger
+  ASSERT_TRUE(first.game->screens->Back());  // the play screen closes under the finger (选关)
   first.clock->frames(2);
   ASSERT_NE(first.game->screens->currentScreen(), "game");
   auto saved = savedGame(first.store);

@@ -105,6 +105,14 @@ struct ScreensFixture {
     clock->frames(1);
     clock->advance(0.3);  // the transition
   }
+  // Leaves the play screen as a player does: the pause control, then the pause popup's 选关.
+  void leavePlay() {
+    clock->advance(0.3);
+    tap(game->play->controls[0]);
+    clock->advance(0.3);
+    tap(game->play->pauseLevelListButton);
+    clock->advance(0.3);  // the transition
+  }
   // Shows the level pages of a pack as the pack list does.
   void showLevels(GAME_MODE_ID pack) {
     LevelCatalogue::GAME_MODE = gm->findGameMode(pack)->nameGameMode;
@@ -482,7 +490,7 @@ TEST(PackList, OnATabletTheBadgeAndProgressMoveInFromTheEdge) {
   }
 }
 
-TEST(Navigation, BackGoesOneScreenBackUpToTheQuitConfirmation) {
+TEST(Navigation, BackGoesOneScreenBackFromThePagesUpToTheQuitConfirmation) {
   {
     ScreensFixture fx(threePacks());
     UIController& ui = *fx.game->ui->controller;
@@ -500,7 +508,10 @@ TEST(Navigation, BackGoesOneScreenBackUpToTheQuitConfirmation) {
     fx.clock->advance(2);  // the blocks are in
     EXPECT_TRUE(fx.game->play->field->activeInHierarchy());
 
-    fx.back();
+    fx.back();  // on the play screen the back key does nothing ("GamePlay")
+    EXPECT_EQ(fx.screen(), "game");
+    EXPECT_TRUE(fx.game->play->field->activeInHierarchy());
+    fx.leavePlay();
     EXPECT_EQ(fx.screen(), "levels");
     EXPECT_FALSE(fx.game->play->field->activeInHierarchy());  // the field goes with the play screen
     fx.back();
@@ -557,7 +568,9 @@ TEST(Navigation, OpeningALevelAsFromTheListResumesItsSavedGameAndBackLeadsToItsP
   EXPECT_EQ(fx.screen(), "game");
   fx.clock->advance(2);
   EXPECT_EQ(fx.gm->moveText->text, "7");
-  fx.back();
+  fx.back();  // the back key leaves a level alone ("GamePlay" does nothing)
+  EXPECT_EQ(fx.screen(), "game");
+  fx.leavePlay();
   EXPECT_EQ(fx.screen(), "levels");
   EXPECT_EQ(fx.gm->levelGameMode, GAME_MODE_ID::CLASSIC);
 
@@ -565,7 +578,7 @@ TEST(Navigation, OpeningALevelAsFromTheListResumesItsSavedGameAndBackLeadsToItsP
   EXPECT_FALSE(fx.gm->isResumeGame);
   EXPECT_EQ(fx.gm->CurrentLevel->levelShowStage, 3 + 3);
   fx.clock->advance(2);
-  fx.back();
+  fx.leavePlay();
   EXPECT_EQ(fx.s->levels->title->text, "初出茅庐");
   EXPECT_FALSE(openLevelAsFromList(*fx.s, *fx.gm, GAME_MODE_ID::LEVEL_1, 5));  // 4 levels
 }
