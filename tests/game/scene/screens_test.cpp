@@ -378,13 +378,13 @@ TEST(LevelCards, TheSavedLevelResumesAndAnyOtherStartsFresh) {
   fx.tap(fx.card(0, 1).gameObject());
   EXPECT_EQ(fx.screen(), "game");
   EXPECT_TRUE(fx.gm->isResumeGame);
-  fx.clock->advance(2);  // the blocks are in; the back key waits for them
+  fx.clock->advance(2);  // the blocks are in; the controls wait for them
   // The saved game's level with its count, not the level from its start.
   ASSERT_NE(fx.gm->CurrentLevel, nullptr);
   EXPECT_EQ(fx.gm->CurrentLevel->levelStage, 2);
   EXPECT_EQ(fx.gm->moveText->text, "7");
   EXPECT_TRUE(fx.store.hasKey(kSavedGameKey));
-  fx.back();
+  fx.leavePlay();
   ASSERT_EQ(fx.screen(), "levels");
   fx.tap(fx.card(0, 2).gameObject());
   EXPECT_EQ(fx.screen(), "game");
@@ -417,7 +417,7 @@ TEST(LevelCards, ALockedLevelOffersTheUnlockAndPaidOpensIt) {
   EXPECT_EQ(fx.gm->CurrentLevel->levelStage, 5);
   // Back on the pages the card is open.
   fx.clock->advance(2);
-  fx.back();
+  fx.leavePlay();
   EXPECT_FALSE(fx.card(0, 4).locked);
 }
 
