@@ -124,7 +124,7 @@ std::optional<InputScript> InputScript::parse(std::string_view text, std::string
           {"up", engine::Key::Up},               {"down", engine::Key::Down},     {"enter", engine::Key::Enter},
           {"space", engine::Key::Space},         {"tab", engine::Key::Tab},       {"shift+tab", engine::Key::BackTab},
           {"ctrl+z", engine::Key::Undo},         {"backspace", engine::Key::Backspace},
-          {"delete", engine::Key::Delete}};
+          {"delete", engine::Key::Delete},       {"home", engine::Key::Home},     {"end", engine::Key::End}};
       if (w.size() < 3) return fail("expected a key name");
       auto it = std::find_if(std::begin(keys), std::end(keys), [&](const auto& k) { return k.first == w[2]; });
       const bool letter = w[2].size() == 1 && ((w[2][0] >= 'a' && w[2][0] <= 'z') || (w[2][0] >= 'A' && w[2][0] <= 'Z'));
@@ -133,13 +133,14 @@ std::optional<InputScript> InputScript::parse(std::string_view text, std::string
       e.key = letter ? engine::letterKey(w[2][0]) : it->second;
       at = 3;
       s.events_.push_back(e);
-    } else if (kind == "text") {
-      // The rest of the line after one space, as typed (it may hold spaces; no "#").
+    } else if (kind == "text" || kind == "compose") {
+      // The rest of the line after one space, as typed (it may hold spaces; no "#"). An empty
+      // composition ends the input method's composing.
       std::string_view rest = line.substr(static_cast<size_t>(w[1].data() + w[1].size() - line.data()));
       if (!rest.empty() && (rest.front() == ' ' || rest.front() == '\t')) rest.remove_prefix(1);
       while (!rest.empty() && rest.back() == '\r') rest.remove_suffix(1);
-      if (rest.empty()) return fail("expected the text to type");
-      e.kind = ScriptEvent::Kind::Text;
+      if (rest.empty() && kind == "text") return fail("expected the text to type");
+      e.kind = kind == "text" ? ScriptEvent::Kind::Text : ScriptEvent::Kind::Compose;
       e.text = std::string(rest);
       at = w.size();
       s.events_.push_back(e);
@@ -204,6 +205,7 @@ void InputScript::play(double t, engine::InputRouter& input, engine::Device* dev
       case ScriptEvent::Kind::Up: input.pointerUp(e.pointer, x, y); break;
       case ScriptEvent::Kind::Key: input.key(e.key); break;
       case ScriptEvent::Kind::Text: input.text(e.text); break;
+      case ScriptEvent::Kind::Compose: input.composition(e.text); break;
       case ScriptEvent::Kind::Background:
         if (device) device->moveToBackground();
         break;

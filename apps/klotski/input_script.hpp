@@ -8,8 +8,9 @@
 //   1.20 up 0 @1.5 0.5
 //   1.30 tap 0 @0.5 0.5          a press and, 0.05 s later, a release on the same point
 //   1.50 key back                back, left, right, up, down, enter, space, tab, shift+tab, ctrl+z,
-//                                backspace, delete, or a letter a to z
+//                                backspace, delete, home, end, or a letter a to z
 //   1.60 text 张三                types the rest of the line into the focused text field
+//   1.55 compose zhang san       the input method's composition so far (empty: composing ends)
 //   2.00 background | foreground | quit
 //   2.50 resize 1600 900         the window (or the headless picture) takes this size in pixels
 //
@@ -35,13 +36,13 @@ struct ScriptPoint {
 };
 
 struct ScriptEvent {
-  enum class Kind { Down, Move, Up, Key, Text, Background, Foreground, Quit, Resize };
+  enum class Kind { Down, Move, Up, Key, Text, Compose, Background, Foreground, Quit, Resize };
   double time = 0;
   Kind kind = Kind::Move;
   int pointer = 0;
   ScriptPoint point;
   engine::Key key = engine::Key::Back;
-  std::string text;  // Text: what is typed
+  std::string text;  // Text: what is typed; Compose: the composition
   int width = 0, height = 0;  // Resize
 };
 

@@ -30,9 +30,12 @@ InputRouter::~InputRouter() {
 void InputRouter::pointerDown(int id, float x, float y) { queue_.push_back(Raw{Phase::Down, id, x, y}); }
 void InputRouter::pointerMove(int id, float x, float y) { queue_.push_back(Raw{Phase::Move, id, x, y}); }
 void InputRouter::pointerUp(int id, float x, float y) { queue_.push_back(Raw{Phase::Up, id, x, y}); }
-void InputRouter::key(Key k) { keys_.push_back(k); }
+void InputRouter::key(Key k) { typed_.push_back(Typed{Typed::Kind::Key, k, {}}); }
 void InputRouter::text(std::string utf8) {
-  if (!utf8.empty()) texts_.push_back(std::move(utf8));
+  if (!utf8.empty()) typed_.push_back(Typed{Typed::Kind::Text, Key::Back, std::move(utf8)});
+}
+void InputRouter::composition(std::string utf8) {
+  typed_.push_back(Typed{Typed::Kind::Composition, Key::Back, std::move(utf8)});
 }
 
 void InputRouter::setTextInputActive(bool active) {
@@ -43,6 +46,12 @@ void InputRouter::setTextInputActive(bool active) {
 KeySubscription InputRouter::onText(std::function<void(const std::string&)> listener) {
   auto owned = std::make_shared<std::function<void(const std::string&)>>(std::move(listener));
   textListeners_.push_back(owned);
+  return owned;
+}
+
+KeySubscription InputRouter::onComposition(std::function<void(const std::string&)> listener) {
+  auto owned = std::make_shared<std::function<void(const std::string&)>>(std::move(listener));
+  compositionListeners_.push_back(owned);
   return owned;
 }
 
@@ -240,12 +249,19 @@ void InputRouter::earlyUpdate(float) {
     }
     deliverDrag(p);
   }
-  std::vector<Key> keys;
-  keys.swap(keys_);
-  notifyAll(keyListeners_, keys, "key listener");
-  std::vector<std::string> texts;
-  texts.swap(texts_);
-  notifyAll(textListeners_, texts, "text listener");
+  // Keys, typed text and compositions in the order they came (a backspace between two typed
+  // characters must fall between them).
+  std::vector<Typed> typed;
+  typed.swap(typed_);
+  for (const Typed& t : typed) {
+    switch (t.kind) {
+      case Typed::Kind::Key: notifyAll(keyListeners_, std::vector<Key>{t.key}, "key listener"); break;
+      case Typed::Kind::Text: notifyAll(textListeners_, std::vector<std::string>{t.text}, "text listener"); break;
+      case Typed::Kind::Composition:
+        notifyAll(compositionListeners_, std::vector<std::string>{t.text}, "composition listener");
+        break;
+    }
+  }
 }
 
 }  // namespace engine

@@ -10,11 +10,13 @@
 // inactive object get none.
 //
 // Events are queued (from SDL, a script or a test) and delivered at the start of the next frame.
-// Keys: "back" (Escape, Android back), arrows, Enter, Space, Tab and Shift+Tab, the editing keys,
-// the platform's undo command (Ctrl+Z, Cmd+Z) and the letters A to Z, to key listeners; typed
-// text (UTF-8, from the keyboard or an input method) to text listeners. A letter key comes as a
-// key and, while text input is active, as typed text too: listeners that act on letters ignore
-// them then (textInputActive).
+// Keys: "back" (Escape, Android back), arrows, Enter, Space, Tab and Shift+Tab, the editing keys
+// (Backspace, Delete, Home, End), the platform's undo command (Ctrl+Z, Cmd+Z) and the letters A
+// to Z, to key listeners; typed text (UTF-8, from the keyboard, an input method or a paste) to
+// text listeners; the input method's uncommitted composition (empty when it ends) to composition
+// listeners. Keys, texts and compositions are delivered in the order they came. A letter key
+// comes as a key and, while text input is active, as typed text too: listeners that act on
+// letters ignore them then (textInputActive).
 //
 //   auto& input = scene.addSystem<engine::InputRouter>(scene);
 //   input.pointerDown(0, 540, 960);  scene.frame(1 / 60.0);
@@ -33,7 +35,7 @@ class Camera;
 
 enum class Key {
   Back, Left, Right, Up, Down, Enter, Backspace, Delete,
-  Space, Tab, BackTab, Undo,
+  Space, Tab, BackTab, Undo, Home, End,
   A, B, C, D, E, F, G, H, I, J, K, L, M, N, O, P, Q, R, S, T, U, V, W, X, Y, Z
 };
 
@@ -58,6 +60,8 @@ class InputRouter : public SceneSystem {
   void pointerUp(int pointerId, float screenX, float screenY);
   void key(Key k);
   void text(std::string utf8);
+  // The input method's composition as it stands ("" when it was ended or cancelled).
+  void composition(std::string utf8);
 
   // The camera that converts the pointer for the field (nullptr: Camera::main of the scene).
   void setWorldCamera(Camera* camera) { worldCamera_ = camera; }
@@ -72,6 +76,7 @@ class InputRouter : public SceneSystem {
 
   KeySubscription onKey(std::function<void(Key)> listener);
   KeySubscription onText(std::function<void(const std::string&)> listener);
+  KeySubscription onComposition(std::function<void(const std::string&)> listener);
   // Asks the platform for text input (an on-screen keyboard, an input method) or ends it.
   void setTextInputActive(bool active);
   bool textInputActive() const { return textInputActive_; }
@@ -116,11 +121,17 @@ class InputRouter : public SceneSystem {
   Camera* worldCamera_ = nullptr;
   std::vector<PointerRaycaster*> raycasters_;
   std::vector<Raw> queue_;
-  std::vector<Key> keys_;
+  struct Typed {
+    enum class Kind { Key, Text, Composition };
+    Kind kind;
+    Key key;
+    std::string text;
+  };
+  std::vector<Typed> typed_;
   std::vector<Press> presses_;
   std::vector<std::weak_ptr<std::function<void(Key)>>> keyListeners_;
-  std::vector<std::string> texts_;
   std::vector<std::weak_ptr<std::function<void(const std::string&)>>> textListeners_;
+  std::vector<std::weak_ptr<std::function<void(const std::string&)>>> compositionListeners_;
   std::function<void(bool)> textInputHandler_;
   bool textInputActive_ = false;
   std::vector<GameObject*> hits_;

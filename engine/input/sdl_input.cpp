@@ -8,6 +8,8 @@
 namespace engine {
 
 SdlInput::SdlInput(InputRouter& router, const SdlRenderer* renderer) : router_(router), renderer_(renderer) {
+  // Compositions longer than SDL's 32-byte event come whole as SDL_TEXTEDITING_EXT.
+  SDL_SetHint(SDL_HINT_IME_SUPPORT_EXTENDED_TEXT, "1");
   router_.setTextInputHandler([](bool active) {
     if (active)
       SDL_StartTextInput();
@@ -74,13 +76,28 @@ bool SdlInput::handle(const SDL_Event& ev) {
       return true;
     }
     case SDL_TEXTINPUT: router_.text(ev.text.text); return true;
+    case SDL_TEXTEDITING: router_.composition(ev.edit.text); return true;
+    case SDL_TEXTEDITING_EXT:
+      router_.composition(ev.editExt.text ? ev.editExt.text : "");
+      SDL_free(ev.editExt.text);  // the receiver owns the extended text
+      return true;
     case SDL_KEYDOWN: {
-      // Held editing keys repeat (deleting a word); every other key counts once.
-      bool editing = ev.key.keysym.sym == SDLK_BACKSPACE || ev.key.keysym.sym == SDLK_DELETE;
-      if (ev.key.repeat && !editing) return false;
       const SDL_Keymod mod = SDL_Keymod(ev.key.keysym.mod);
       const bool command = (mod & (KMOD_CTRL | KMOD_GUI)) != 0;
       const SDL_Keycode sym = ev.key.keysym.sym;
+      const bool paste =
+          (command && sym == SDLK_v) || ((mod & KMOD_SHIFT) && sym == SDLK_INSERT) || sym == SDLK_PASTE;
+      if (paste) {
+        // The clipboard goes in as typed text; the text field judges it as it judges typing.
+        if (ev.key.repeat || !SDL_HasClipboardText()) return true;
+        char* clip = SDL_GetClipboardText();
+        if (clip) router_.text(clip);
+        SDL_free(clip);
+        return true;
+      }
+      // Held editing keys repeat (deleting a word); every other key counts once.
+      bool editing = ev.key.keysym.sym == SDLK_BACKSPACE || ev.key.keysym.sym == SDLK_DELETE;
+      if (ev.key.repeat && !editing) return false;
       if (sym >= SDLK_a && sym <= SDLK_z) {
         // Ctrl+Z (Cmd+Z) is the undo command; other letters count without Ctrl, Alt or Cmd.
         if (command) {
@@ -105,6 +122,8 @@ bool SdlInput::handle(const SDL_Event& ev) {
         case SDLK_KP_ENTER: router_.key(Key::Enter); return true;
         case SDLK_BACKSPACE: router_.key(Key::Backspace); return true;
         case SDLK_DELETE: router_.key(Key::Delete); return true;
+        case SDLK_HOME: router_.key(Key::Home); return true;
+        case SDLK_END: router_.key(Key::End); return true;
         default: return false;
       }
     }

@@ -1,7 +1,9 @@
 #pragma once
 // Turns SDL's mouse, touch, key and text events into the router's pointer, key and text events.
 // The mouse is pointer 0 (left button); each finger gets its own id from 1 up. Mouse events SDL
-// makes up from touches are skipped, so a touch is never seen twice.
+// makes up from touches are skipped, so a touch is never seen twice. The input method's
+// composition (SDL_TEXTEDITING, and SDL_TEXTEDITING_EXT for long ones) goes to the router's
+// composition events; a paste (Ctrl+V, Cmd+V, Shift+Insert) sends the clipboard as typed text.
 union SDL_Event;
 
 namespace engine {

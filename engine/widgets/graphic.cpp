@@ -64,18 +64,27 @@ void UiText::drawGraphic(const GraphicDraw& d) {
     const float width = float(d.renderer.measureText(s, text).width);
     if (width > room) s.size = std::max({1, s.size / 2, int(std::floor(float(s.size) * room / width))});
   }
+  const bool marks = caretIndex >= 0 || (underlineStart >= 0 && underlineEnd > underlineStart);
+  const float full = marks && !text.empty() ? float(d.renderer.measureText(s, text).width) : 0.0f;
   if (!text.empty()) d.renderer.drawText(s, text, d.screenRect, c, outlineColor.withOpacity(d.opacity));
-  if (caretIndex < 0) return;
-  // The caret sits after the measured prefix, placed as the alignment places the whole line.
-  const std::size_t n = std::min<std::size_t>(std::size_t(caretIndex), text.size());
-  const float full = text.empty() ? 0.0f : float(d.renderer.measureText(s, text).width);
-  const float before = n == 0 ? 0.0f : float(d.renderer.measureText(s, std::string_view(text).substr(0, n)).width);
+  if (!marks) return;
+  // Carets and underlines sit after the measured prefix, placed as the alignment places the line.
+  auto offsetOf = [&](int index) {
+    const std::size_t n = std::min<std::size_t>(std::size_t(std::max(0, index)), text.size());
+    return n == 0 ? 0.0f : float(d.renderer.measureText(s, std::string_view(text).substr(0, n)).width);
+  };
   float left = d.screenRect.x;
   if (align == TextAlign::Center) left += (d.screenRect.w - full) * 0.5f;
   else if (align == TextAlign::Right) left += d.screenRect.w - full;
   const float h = float(s.size) * 1.1f;
   const float top = d.screenRect.y + (d.screenRect.h - h) * 0.5f;
-  d.renderer.fillRect(RectF{left + before, top, std::max(2.0f, float(s.size) * 0.06f), h}, caretColor.withOpacity(d.opacity));
+  const float stroke = std::max(2.0f, float(s.size) * 0.06f);
+  if (underlineStart >= 0 && underlineEnd > underlineStart) {
+    const float from = offsetOf(underlineStart), to = offsetOf(underlineEnd);
+    d.renderer.fillRect(RectF{left + from, top + h - stroke, to - from, stroke}, caretColor.withOpacity(d.opacity));
+  }
+  if (caretIndex >= 0)
+    d.renderer.fillRect(RectF{left + offsetOf(caretIndex), top, stroke, h}, caretColor.withOpacity(d.opacity));
 }
 
 }  // namespace engine

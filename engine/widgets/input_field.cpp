@@ -1,7 +1,5 @@
 #include "engine/widgets/input_field.hpp"
 
-#include <SDL.h>
-
 #include <algorithm>
 
 #include "engine/core/game_object.hpp"
@@ -11,61 +9,19 @@
 
 namespace engine {
 
-namespace utf8 {
-
-namespace {
-bool continuation(unsigned char c) { return (c & 0xC0) == 0x80; }
-}  // namespace
-
-std::size_t length(std::string_view s) {
-  std::size_t n = 0;
-  for (unsigned char c : s)
-    if (!continuation(c)) ++n;
-  return n;
-}
-
-std::size_t prevBoundary(std::string_view s, std::size_t i) {
-  i = std::min(i, s.size());
-  if (i == 0) return 0;
-  --i;
-  while (i > 0 && continuation(static_cast<unsigned char>(s[i]))) --i;
-  return i;
-}
-
-std::size_t nextBoundary(std::string_view s, std::size_t i) {
-  if (i >= s.size()) return s.size();
-  ++i;
-  while (i < s.size() && continuation(static_cast<unsigned char>(s[i]))) ++i;
-  return i;
-}
-
-std::string trim(std::string_view s) {
-  static constexpr std::string_view kIdeographicSpace = "\xE3\x80\x80";
-  auto isSpace = [](unsigned char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; };
-  for (;;) {
-    if (!s.empty() && isSpace(static_cast<unsigned char>(s.front()))) s.remove_prefix(1);
-    else if (s.starts_with(kIdeographicSpace)) s.remove_prefix(kIdeographicSpace.size());
-    else break;
-  }
-  for (;;) {
-    if (!s.empty() && isSpace(static_cast<unsigned char>(s.back()))) s.remove_suffix(1);
-    else if (s.ends_with(kIdeographicSpace)) s.remove_suffix(kIdeographicSpace.size());
-    else break;
-  }
-  return std::string(s);
-}
-
-}  // namespace utf8
 
 TextInput::TextInput(Scene& scene) : scene_(scene) {
   if (InputRouter* router = scene.system<InputRouter>()) {
     textSub_ = router->onText([this](const std::string& s) { typeText(s); });
+    compositionSub_ = router->onComposition([this](const std::string& s) { setComposition(s); });
     keySub_ = router->onKey([this](Key k) {
       switch (k) {
         case Key::Backspace: pressKey(TextKey::Backspace); break;
         case Key::Delete: pressKey(TextKey::Delete); break;
         case Key::Left: pressKey(TextKey::Left); break;
         case Key::Right: pressKey(TextKey::Right); break;
+        case Key::Home: pressKey(TextKey::Home); break;
+        case Key::End: pressKey(TextKey::End); break;
         case Key::Enter: pressKey(TextKey::Enter); break;
         default: break;
       }
@@ -88,40 +44,69 @@ void TextInput::focus(InputField* field) {
   if (InputRouter* router = scene_.system<InputRouter>()) router->setTextInputActive(field != nullptr);
 }
 
-bool TextInput::handleEvent(const SDL_Event& e) {
-  if (!focused_) return false;
-  // Committed text and editing keys come through the input router; only the composition is here.
-  if (e.type != SDL_TEXTEDITING) return false;
-  setComposition(e.edit.text);
-  return true;
-}
-
 void TextInput::typeText(std::string_view s) {
   if (focused_) focused_->insert(s);
 }
 
 void TextInput::setComposition(std::string_view s) {
-  if (!focused_) return;
-  focused_->composition_ = std::string(s);
-  focused_->refresh();
+  if (focused_) focused_->compose(s);
 }
 
 void TextInput::pressKey(TextKey k) {
   if (focused_) focused_->key(k);
 }
 
-void InputField::setText(std::string_view s) {
-  std::string clean;
+namespace {
+
+bool lineBreak(char c) { return c == '\n' || c == '\r'; }
+
+std::string withoutLineBreaks(std::string_view s) {
+  std::string out;
+  out.reserve(s.size());
   for (char c : s)
-    if (c != '\n' && c != '\r') clean.push_back(c);
-  if (characterLimit > 0) {
-    std::size_t i = 0;
-    for (int n = 0; n < characterLimit && i < clean.size(); ++n) i = utf8::nextBoundary(clean, i);
-    clean.resize(i);
+    if (!lineBreak(c)) out.push_back(c);
+  return out;
+}
+
+// The longest prefix of s, cut between characters, of at most `units` UTF-16 code units.
+std::size_t prefixWithin(std::string_view s, std::size_t units) {
+  std::size_t i = 0, used = 0;
+  while (i < s.size()) {
+    const std::size_t next = utf8::nextBoundary(s, i);
+    const std::size_t cost = utf8::utf16Length(s.substr(i, next - i));
+    if (used + cost > units) break;
+    used += cost;
+    i = next;
   }
+  return i;
+}
+
+}  // namespace
+
+std::size_t InputField::room() const {
+  if (characterLimit <= 0) return std::size_t(-1) / 2;
+  const std::size_t used = utf8::utf16Length(text_);
+  const std::size_t limit = std::size_t(characterLimit);
+  return used >= limit ? 0 : limit - used;
+}
+
+void InputField::setText(std::string_view s) {
+  // Keep the characters the field would take, in order.
+  std::string clean;
+  clean.reserve(s.size());
+  for (std::size_t i = 0; i < s.size();) {
+    const std::size_t next = utf8::nextBoundary(s, i);
+    const std::string_view c = s.substr(i, next - i);
+    i = next;
+    if (!utf8::valid(c) || utf8::hasControl(c)) continue;
+    clean.append(c);
+  }
+  if (characterLimit > 0) clean.resize(prefixWithin(clean, std::size_t(characterLimit)));
   const bool changed = clean != text_;
   text_ = std::move(clean);
   caret_ = std::min(caret_, text_.size());
+  // Back to a character boundary if the new text puts one's middle under the caret.
+  while (caret_ > 0 && caret_ < text_.size() && (static_cast<unsigned char>(text_[caret_]) & 0xC0) == 0x80) --caret_;
   if (!focused_) caret_ = text_.size();
   refresh();
   if (changed) onValueChanged.invoke(text_);
@@ -129,17 +114,18 @@ void InputField::setText(std::string_view s) {
 
 std::string InputField::trimmedText() const { return utf8::trim(text_); }
 
+void InputField::refuse(Refusal why) {
+  blink_ = 0;
+  refresh();
+  onRefused.invoke(why);
+}
+
 void InputField::insert(std::string_view s) {
   composition_.clear();
-  std::string add;
-  for (char c : s)
-    if (c != '\n' && c != '\r') add.push_back(c);
-  if (characterLimit > 0) {
-    const std::size_t room = std::size_t(std::max(0, characterLimit - int(utf8::length(text_))));
-    std::size_t i = 0;
-    for (std::size_t n = 0; n < room && i < add.size(); ++n) i = utf8::nextBoundary(add, i);
-    add.resize(i);
-  }
+  if (!utf8::valid(s)) return refuse(Refusal::InvalidText);
+  const std::string add = withoutLineBreaks(s);
+  if (utf8::hasControl(add)) return refuse(Refusal::ControlCharacter);
+  if (utf8::utf16Length(add) > room()) return refuse(Refusal::TooLong);
   if (add.empty()) {
     refresh();
     return;
@@ -151,8 +137,18 @@ void InputField::insert(std::string_view s) {
   onValueChanged.invoke(text_);
 }
 
+void InputField::compose(std::string_view s) {
+  // A composition that could never be committed is not shown.
+  composition_ = utf8::valid(s) ? withoutLineBreaks(s) : std::string();
+  if (utf8::hasControl(composition_)) composition_.clear();
+  blink_ = 0;
+  refresh();
+}
+
 void InputField::key(TextKey k) {
   blink_ = 0;
+  // While the input method composes, its own keys edit the composition, not the text.
+  if (!composition_.empty() && k != TextKey::Escape) return;
   switch (k) {
     case TextKey::Backspace:
       if (caret_ > 0) {
@@ -179,7 +175,7 @@ void InputField::key(TextKey k) {
 }
 
 void InputField::activate() {
-  if (!isInteractable()) return;
+  if (!isInteractable() || readOnly) return;
   TextInput::of(scene()).focus(this);
 }
 
@@ -208,6 +204,8 @@ void InputField::refresh() {
   std::string shown = text_;
   shown.insert(caret_, composition_);
   textComponent->text = std::move(shown);
+  textComponent->underlineStart = composition_.empty() ? -1 : int(caret_);
+  textComponent->underlineEnd = composition_.empty() ? -1 : int(caret_ + composition_.size());
   const bool caretOn = focused_ && blink_ < 0.5f;
   textComponent->caretIndex = caretOn ? int(caret_ + composition_.size()) : -1;
 }

@@ -1,25 +1,31 @@
 #pragma once
-// A single-line text field. A tap focuses it; typed and IME-committed text (SDL text input) goes
-// into it at the caret; the IME's uncommitted composition shows after the caret until committed.
+// A single-line text field. A tap focuses it; typed, pasted and IME-committed text goes into it
+// at the caret; the input method's uncommitted composition shows underlined at the caret until
+// it is committed or cancelled.
 //
 //   auto& field = obj.addComponent<engine::InputField>();   // obj has a UiImage background
 //   field.textComponent = &label;  field.placeholder = &hint;   // UiText children
-//   field.characterLimit = 12;
-//   field.onEndEdit.add([](const std::string& s) { ... });
+//   field.characterLimit = 25;                                   // UTF-16 code units
+//   field.onRefused.add([](engine::InputField::Refusal why) { ... });   // tell the player
 //   std::string name = field.trimmedText();
 //
+// What goes in: text is taken whole or not at all. Text that is not well-formed UTF-8 (stray
+// bytes, overlong forms, encoded surrogates), that holds control characters, or that would take
+// the field past its limit is refused and onRefused says why; line breaks are dropped (the field
+// is one line). So the field always holds valid UTF-8 within its limit. Backspace, Delete and
+// the arrows move by whole characters (a code point: never half of a surrogate pair); while a
+// composition is open the input method owns those keys and the field leaves them alone.
+//
 // The scene's TextInput system routes the keyboard to the focused field: it listens to the input
-// router's typed text and editing keys and opens the platform's text input while a field has the
-// focus. The input method's uncommitted composition comes from SDL_TEXTEDITING events passed to
-// TextInput::handleEvent; tests call typeText / setComposition / pressKey.
+// router's typed text, compositions and editing keys, and opens the platform's text input while
+// a field has the focus. Tests call typeText / setComposition / pressKey.
 #include <memory>
 #include <string>
 #include <string_view>
 
 #include "engine/core/scene.hpp"
+#include "engine/core/utf8.hpp"
 #include "engine/widgets/button.hpp"
-
-union SDL_Event;
 
 namespace engine {
 
@@ -38,8 +44,6 @@ class TextInput : public SceneSystem {
   void focus(InputField* field);
   void blur() { focus(nullptr); }
 
-  // True when the event was the input method's composition for the focused field.
-  bool handleEvent(const SDL_Event& event);
   void typeText(std::string_view utf8);
   void setComposition(std::string_view utf8);
   void pressKey(TextKey key);
@@ -47,24 +51,39 @@ class TextInput : public SceneSystem {
  private:
   Scene& scene_;
   InputField* focused_ = nullptr;
-  std::shared_ptr<void> textSub_, keySub_;
+  std::shared_ptr<void> textSub_, compositionSub_, keySub_;
 };
 
 class InputField : public Selectable {
  public:
+  enum class Refusal {
+    InvalidText,       // not well-formed UTF-8
+    ControlCharacter,  // a control character (line breaks excepted, they are dropped)
+    TooLong,           // past characterLimit
+  };
+
   UiText* textComponent = nullptr;
   UiText* placeholder = nullptr;
-  int characterLimit = 0;  // characters (code points); 0: none
+  // The most UTF-16 code units the field holds (a character outside the basic plane counts two);
+  // 0: no limit.
+  int characterLimit = 0;
+  // Shown and never focused (the text may still be set).
+  bool readOnly = false;
   UiEvent<const std::string&> onValueChanged;
   UiEvent<const std::string&> onEndEdit;
+  UiEvent<Refusal> onRefused;
 
   const std::string& text() const { return text_; }
+  // Sets the text as given, less what the field would refuse: invalid bytes, control characters
+  // and line breaks are dropped and the rest is cut at the limit (between characters).
   void setText(std::string_view text);
   // The text without leading and trailing white space (ASCII and the ideographic space).
   std::string trimmedText() const;
   bool isFocused() const { return focused_; }
   std::size_t caret() const { return caret_; }  // in bytes, at a character boundary
   const std::string& composition() const { return composition_; }
+  // How many more UTF-16 code units fit (a large number without a limit).
+  std::size_t room() const;
 
   void activate();    // focus (as a tap does)
   void deactivate();  // end editing
@@ -79,9 +98,11 @@ class InputField : public Selectable {
  private:
   friend class TextInput;
   void insert(std::string_view utf8);
+  void compose(std::string_view utf8);
   void key(TextKey k);
   void setFocused(bool on);
   void refresh();
+  void refuse(Refusal why);
 
   std::string text_;
   std::string composition_;
@@ -89,13 +110,5 @@ class InputField : public Selectable {
   bool focused_ = false;
   float blink_ = 0;
 };
-
-// Text helpers for UTF-8.
-namespace utf8 {
-std::size_t length(std::string_view s);                 // code points
-std::size_t prevBoundary(std::string_view s, std::size_t i);
-std::size_t nextBoundary(std::string_view s, std::size_t i);
-std::string trim(std::string_view s);
-}  // namespace utf8
 
 }  // namespace engine

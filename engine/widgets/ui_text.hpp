@@ -32,6 +32,10 @@ class UiText : public Graphic {
   // A caret drawn after this many bytes of the text (-1: none); set by text fields.
   int caretIndex = -1;
   Color caretColor{40, 40, 40, 255};
+  // Bytes [underlineStart, underlineEnd) of one line underlined in the caret colour (-1: none): an
+  // input method's composition, set by text fields.
+  int underlineStart = -1;
+  int underlineEnd = -1;
 
   TextStyle style(float pixelScale) const;
   void drawGraphic(const GraphicDraw& d) override;

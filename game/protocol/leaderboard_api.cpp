@@ -3,6 +3,8 @@
 #include <array>
 #include <utility>
 
+#include "engine/core/utf8.hpp"
+
 namespace klotski {
 namespace {
 
@@ -104,4 +106,16 @@ std::string httpStatusText(int status) {
   }
 }
 
+namespace leaderboard_api {
+
+DisplayNameCheck checkDisplayName(std::string_view name) {
+  if (!engine::utf8::valid(name)) return DisplayNameCheck::NotText;
+  if (engine::utf8::hasControl(name)) return DisplayNameCheck::ControlCharacter;
+  const std::size_t units = engine::utf8::utf16Length(name);
+  if (units < kMinDisplayName) return DisplayNameCheck::TooShort;
+  if (units > kMaxDisplayName) return DisplayNameCheck::TooLong;
+  return DisplayNameCheck::Ok;
+}
+
+}  // namespace leaderboard_api
 }  // namespace klotski

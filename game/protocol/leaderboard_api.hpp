@@ -71,9 +71,21 @@ inline constexpr const char* kContentType = "application/json";
 // Rows a board request answers when it names no count, and the most it may ask for.
 inline constexpr std::int32_t kDefaultMaxResults = 10;
 inline constexpr std::int32_t kMaxMaxResults = 100;
-// Display names: 3 to 25 characters.
+// Display names: 3 to 25 characters, counted as UTF-16 code units (a character outside the basic
+// plane, such as most emoji, counts two), as the service's API counts them.
 inline constexpr std::size_t kMinDisplayName = 3;
 inline constexpr std::size_t kMaxDisplayName = 25;
+
+// What is wrong with a display name, checked the same way by the service and by the game before
+// it sends one. The name is taken as given (the game trims it first).
+enum class DisplayNameCheck {
+  Ok,
+  NotText,           // not well-formed UTF-8 (stray bytes, encoded surrogates, ...)
+  ControlCharacter,  // a control character: it would show on every player's board
+  TooShort,          // fewer than kMinDisplayName code units
+  TooLong,           // more than kMaxDisplayName code units
+};
+DisplayNameCheck checkDisplayName(std::string_view name);
 }  // namespace leaderboard_api
 
 // Which parts of the account a login answers with. Every flag is sent (the API requires all ten

@@ -3,7 +3,6 @@
 #include <httplib.h>
 #include <openssl/evp.h>
 #include <openssl/rand.h>
-#include <unicode/ustring.h>
 
 #include <algorithm>
 #include <array>
@@ -12,6 +11,7 @@
 #include <fstream>
 
 #include "engine/core/log.hpp"
+#include "engine/core/utf8.hpp"
 #include "game/online/wordfilter/word_filter.hpp"
 
 namespace klotski {
@@ -34,19 +34,6 @@ bool isJsonContentType(std::string_view contentType) {
   while (!media.empty() && media.back() == ' ') media.remove_suffix(1);
   while (!media.empty() && media.front() == ' ') media.remove_prefix(1);
   return lower(media) == api::kContentType;
-}
-
-// The text as UTF-16, or nothing when it is not valid UTF-8.
-std::optional<std::u16string> utf16Of(std::string_view utf8) {
-  if (utf8.size() > 1024) return std::nullopt;
-  std::u16string out(utf8.size() + 1, u'\0');
-  int32_t length = 0;
-  UErrorCode status = U_ZERO_ERROR;
-  u_strFromUTF8(out.data(), static_cast<int32_t>(out.size()), &length, utf8.data(), static_cast<int32_t>(utf8.size()),
-                &status);
-  if (U_FAILURE(status)) return std::nullopt;
-  out.resize(static_cast<std::size_t>(length));
-  return out;
 }
 
 std::string randomTicket() {
@@ -362,17 +349,18 @@ ApiResponse LeaderboardService::updateDisplayName(Call& call, const std::string&
   ApiResponse refusal;
   auto req = call.read<UpdateUserTitleDisplayNameRequest>(refusal);
   if (!req) return refusal;
-  const std::optional<std::u16string> name = utf16Of(req->DisplayName);
-  if (!name) return call.invalid("DisplayName", "The display name is not valid UTF-8 text.");
-  const std::size_t length = static_cast<std::size_t>(u_countChar32(name->data(), static_cast<int32_t>(name->size())));
-  if (length < api::kMinDisplayName || length > api::kMaxDisplayName)
-    return call.invalid("DisplayName", "The display name must be between 3 and 25 characters.");
-  // Shown on every player's board: no control characters.
-  for (char16_t c : *name) {
-    if (c < 0x20 || c == 0x7F || (c >= 0x80 && c < 0xA0) || c == 0x2028 || c == 0x2029)
+  switch (api::checkDisplayName(req->DisplayName)) {
+    case api::DisplayNameCheck::Ok: break;
+    case api::DisplayNameCheck::NotText:
+      return call.invalid("DisplayName", "The display name is not valid UTF-8 text.");
+    case api::DisplayNameCheck::TooShort:
+    case api::DisplayNameCheck::TooLong:
+      return call.invalid("DisplayName", "The display name must be between 3 and 25 characters.");
+    case api::DisplayNameCheck::ControlCharacter:
+      // Shown on every player's board.
       return call.invalid("DisplayName", "The display name contains control characters.");
   }
-  if (!nameIsClean(*name))
+  if (!nameIsClean(engine::utf8::toUtf16(req->DisplayName)))
     return call.fail(400, PlayFabErrorCode::ProfaneDisplayName, "The display name contains words that are not allowed");
   const StoreStatus s = store_.setDisplayName(playFabId, req->DisplayName);
   if (s == StoreStatus::Conflict)

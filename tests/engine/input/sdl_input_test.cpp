@@ -92,5 +92,47 @@ TEST(SdlInputTest, MouseAndKeysBecomeRouterEventsAndTouchMouseEchoesAreSkipped) 
   EXPECT_EQ(typed, (std::vector<std::string>{"曹"}));
 }
 
+TEST(SdlInputTest, CompositionsAndPastesBecomeRouterEventsInOrder) {
+  // The clipboard needs SDL's video layer; the offscreen driver keeps it in memory.
+  SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+  ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+  Scene scene;
+  testing::VirtualClock clock(scene);
+  auto& input = scene.addSystem<InputRouter>(scene);
+  SdlInput sdl(input, nullptr);
+  std::vector<std::string> events;
+  auto textSub = input.onText([&](const std::string& t) { events.push_back("text:" + t); });
+  auto compSub = input.onComposition([&](const std::string& t) { events.push_back("compose:" + t); });
+
+  SDL_Event e{};
+  e.type = SDL_TEXTEDITING;
+  SDL_strlcpy(e.edit.text, "cao", sizeof(e.edit.text));
+  EXPECT_TRUE(sdl.handle(e));
+  SDL_Event ext{};
+  ext.type = SDL_TEXTEDITING_EXT;  // a long composition, handed over in SDL's own allocation
+  ext.editExt.text = SDL_strdup("caocao mengde");
+  EXPECT_TRUE(sdl.handle(ext));
+  SDL_Event t{};
+  t.type = SDL_TEXTINPUT;
+  SDL_strlcpy(t.text.text, "曹操", sizeof(t.text.text));
+  sdl.handle(t);
+  ASSERT_EQ(SDL_SetClipboardText("孟德"), 0) << SDL_GetError();
+  SDL_Event paste{};
+  paste.type = SDL_KEYDOWN;
+  paste.key.keysym.sym = SDLK_v;
+  paste.key.keysym.mod = KMOD_LCTRL;
+  EXPECT_TRUE(sdl.handle(paste));
+  paste.key.repeat = 1;  // a held paste pastes once
+  sdl.handle(paste);
+  paste.key.repeat = 0;
+  paste.key.keysym.sym = SDLK_INSERT;
+  paste.key.keysym.mod = KMOD_LSHIFT;
+  sdl.handle(paste);
+  clock.frames(1);
+  EXPECT_EQ(events, (std::vector<std::string>{"compose:cao", "compose:caocao mengde", "text:曹操", "text:孟德",
+                                              "text:孟德"}));
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
 }  // namespace
 }  // namespace engine

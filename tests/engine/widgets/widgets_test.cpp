@@ -473,10 +473,17 @@ TEST_F(InputFieldTest, TapFocusesAndTextEventsEditAtTheCaret) {
 
 TEST_F(InputFieldTest, LimitTrimAndTapElsewhereEndsEditing) {
   field.characterLimit = 4;
+  std::vector<InputField::Refusal> refused;
+  field.onRefused.add([&](InputField::Refusal r) { refused.push_back(r); });
   ui.tap(540, 960);
-  keys().typeText("一二三四五六");
+  keys().typeText("一二三四五六");  // does not fit: refused whole
+  EXPECT_EQ(field.text(), "");
+  keys().typeText("一二三");
+  keys().typeText("四五");
+  keys().typeText("四");
   EXPECT_EQ(field.text(), "一二三四");
-  field.setText("abcdefg");
+  EXPECT_EQ(refused, (std::vector<InputField::Refusal>{InputField::Refusal::TooLong, InputField::Refusal::TooLong}));
+  field.setText("abcdefg");  // a set text is cut to the limit
   EXPECT_EQ(field.text(), "abcd");
   ui.box(panel, "Other", {0.5f, 0.2f}, {200, 100});
   ui.tap(540, 384);
@@ -498,6 +505,95 @@ TEST_F(InputFieldTest, LimitTrimAndTapElsewhereEndsEditing) {
   EXPECT_EQ(keys().focused(), nullptr);
 }
 
+// The limit counts UTF-16 code units, and editing never splits a character: a surrogate pair's
+// character goes in whole or not at all and goes out whole.
+TEST_F(InputFieldTest, CharactersOutsideTheBasicPlaneCountTwoAndEditAsOne) {
+  field.characterLimit = 5;
+  ui.tap(540, 960);
+  keys().typeText("a😀b");  // 1 + 2 + 1
+  EXPECT_EQ(field.room(), 1u);
+  keys().typeText("😀");  // needs two
+  EXPECT_EQ(field.text(), "a😀b");
+  keys().typeText("c");
+  EXPECT_EQ(field.room(), 0u);
+  keys().pressKey(TextKey::Left);
+  keys().pressKey(TextKey::Left);
+  EXPECT_EQ(field.caret(), 1u + 4u);  // after the emoji's four bytes
+  keys().pressKey(TextKey::Backspace);
+  EXPECT_EQ(field.text(), "abc");
+  EXPECT_TRUE(utf8::valid(field.text()));
+  field.setText("😀😀😀");  // six units: the third does not fit and is not halved
+  EXPECT_EQ(field.text(), "😀😀");
+}
+
+// What the input layer may hand over that a field must not take: each refused whole, with the
+// reason, the text as it was.
+TEST_F(InputFieldTest, MalformedTextAndControlCharactersAreRefusedWithTheReason) {
+  using R = InputField::Refusal;
+  std::vector<R> refused;
+  field.onRefused.add([&](R r) { refused.push_back(r); });
+  ui.tap(540, 960);
+  keys().typeText("名字");
+  struct Case {
+    std::string in;
+    R why;
+  } cases[] = {
+      {"a\x80", R::InvalidText},              // a stray continuation byte
+      {"\xE5\xBC", R::InvalidText},           // a character cut short
+      {"\xC0\xAF", R::InvalidText},           // an overlong "/"
+      {"\xED\xA0\x80", R::InvalidText},       // a lone surrogate, encoded
+      {"\xED\xA0\xBD\xED\xB8\x80", R::InvalidText},  // a surrogate pair encoded as two (CESU-8)
+      {"\xF4\x90\x80\x80", R::InvalidText},   // past U+10FFFF
+      {"a\tb", R::ControlCharacter},
+      {std::string("a\0b", 3), R::ControlCharacter},
+      {"\x7F", R::ControlCharacter},
+      {"\xC2\x85", R::ControlCharacter},      // a C1 control (next line)
+      {"\xE2\x80\xA8", R::ControlCharacter},  // the line separator
+  };
+  for (const Case& c : cases) {
+    refused.clear();
+    keys().typeText(c.in);
+    EXPECT_EQ(refused, std::vector<R>{c.why}) << c.in.size();
+    EXPECT_EQ(field.text(), "名字");
+  }
+  // A 10 kB paste into a field of 25 is refused, not cut.
+  field.characterLimit = 25;
+  refused.clear();
+  keys().typeText(std::string(10 * 1024, 'x'));
+  EXPECT_EQ(refused, std::vector<R>{R::TooLong});
+  EXPECT_EQ(field.text(), "名字");
+  // A set text keeps only what typing could have put in.
+  field.setText("\xED\xA0\x80张\x80三\t\xC2\x85丰");
+  EXPECT_EQ(field.text(), "张三丰");
+}
+
+TEST_F(InputFieldTest, TheCompositionShowsUnderlinedAndOwnsTheEditingKeysUntilCommitted) {
+  ui.tap(540, 960);
+  keys().typeText("张");
+  keys().setComposition("san");
+  EXPECT_EQ(label.text, "张san");
+  EXPECT_EQ(label.underlineStart, 3);
+  EXPECT_EQ(label.underlineEnd, 6);
+  keys().pressKey(TextKey::Backspace);  // the input method's: the text keeps its character
+  keys().pressKey(TextKey::Left);
+  EXPECT_EQ(field.text(), "张");
+  EXPECT_EQ(field.caret(), 3u);
+  keys().setComposition("\xC0\xAF");  // a malformed composition is not shown
+  EXPECT_EQ(label.text, "张");
+  keys().setComposition("sa");
+  keys().typeText("三");  // committed: the composition goes
+  EXPECT_EQ(field.text(), "张三");
+  EXPECT_EQ(label.text, "张三");
+  EXPECT_EQ(label.underlineStart, -1);
+  keys().pressKey(TextKey::Backspace);
+  EXPECT_EQ(field.text(), "张");
+  // A read-only field never takes the focus.
+  keys().blur();
+  field.readOnly = true;
+  ui.tap(540, 960);
+  EXPECT_FALSE(field.isFocused());
+}
+
 TEST_F(InputFieldTest, TypedTextAndKeysComeThroughTheInputRouter) {
   keys();  // the field's text input exists before the first tap, as the scene makes it
   EXPECT_FALSE(ui.input.textInputActive());
@@ -516,6 +612,17 @@ TEST_F(InputFieldTest, TypedTextAndKeysComeThroughTheInputRouter) {
   ui.input.text("x");  // nothing focused: typing goes nowhere
   ui.clock.frames(1);
   EXPECT_EQ(field.text(), "玩家4");
+  // Within one frame keys, texts and compositions keep their order.
+  ui.tap(540, 960);
+  ui.input.text("ab");
+  ui.input.key(Key::Backspace);
+  ui.input.composition("c");
+  ui.input.text("c");
+  ui.input.key(Key::Home);
+  ui.input.text("d");
+  ui.clock.frames(1);
+  EXPECT_EQ(field.text(), "d玩家4ac");
+  keys().blur();
 }
 
 TEST(ToggleTest, ClickFlipsAndSwapsThePicture) {

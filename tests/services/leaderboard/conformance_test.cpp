@@ -237,6 +237,12 @@ std::string listedWord() {
   return line;
 }
 
+std::string emoji(int n) {
+  std::string s;
+  for (int i = 0; i < n; ++i) s += "😀";
+  return s;
+}
+
 TEST_P(Conformance, DisplayNamesAreCheckedForLengthUniquenessAndListedWords) {
   auto s = start();
   ApiClient c = s->client();
@@ -248,7 +254,9 @@ TEST_P(Conformance, DisplayNamesAreCheckedForLengthUniquenessAndListedWords) {
   const std::string word = listedWord();
   ASSERT_FALSE(word.empty());
   for (const Case& k : {Case{"ab", 1000}, Case{std::string(26, 'x'), 1000}, Case{"abc", 0},
-                        Case{"一二三四五六七八九十一二三四五六七八九十一二三四五", 0}, Case{"tab\there", 1000}, Case{"xx" + word + "xx", 1234}}) {
+                        Case{"一二三四五六七八九十一二三四五六七八九十一二三四五", 0}, Case{"tab\there", 1000}, Case{"xx" + word + "xx", 1234},
+                        // Lengths count UTF-16 code units: an emoji counts two.
+                        Case{"😀a", 0}, Case{"😀", 1000}, Case{"a" + emoji(12), 0}, Case{emoji(13), 1000}}) {
     EXPECT_EQ(rename(c, a, k.name).errorCode(), k.code) << k.name;
   }
   ASSERT_TRUE(rename(c, a, "关羽云长").ok());
