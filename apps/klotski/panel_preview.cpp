@@ -2,11 +2,17 @@
 
 #include <algorithm>
 #include <functional>
+#include <iterator>
 #include <utility>
 
 #include "engine/core/log.hpp"
 #include "engine/kit/input_gate.hpp"
 #include "engine/kit/localization.hpp"
+#include "game/online/confirm_display_name.hpp"
+#include "game/online/game_leader_board_script.hpp"
+#include "game/online/leader_board_data_source_mgr.hpp"
+#include "game/online/play_fab_auth_service.hpp"
+#include "game/online/play_fab_login.hpp"
 #include "game/scene/compliance_panels.hpp"
 #include "game/scene/game_scene.hpp"
 #include "game/scene/leaderboard_scene.hpp"
@@ -32,6 +38,33 @@ class ReadyRewardedAds final : public RewardedAds {
 };
 
 using Opener = std::function<void(GameScene&, UiPanels&, RewardedAds*)>;
+
+// A board of made-up players with the player's own row among them (no service is asked).
+void previewBoard(GameScene& g) {
+  LeaderboardScene* lb = g.leaderboard;
+  if (!lb || !lb->rows || !lb->board) return;
+  static const char* names[] = {"关羽云长", "张飞翼德", "赵云子龙", "马超孟起", "黄忠汉升", "诸葛孔明", "曹孟德",
+                                "Liu Bei 刘备", "周公瑾", "司马仲达", "孙伯符", "陆伯言", "姜伯约", "庞士元"};
+  lb->rows->ClearItem();
+  const int count = int(std::size(names));
+  for (int i = 0; i < count; ++i)
+    lb->rows->InsertSourceData(i, names[i], 2934 - i * 97 - (i * i) % 13, "preview-" + std::to_string(i));
+  PlayFabAuthService::Instance().playFabId = "preview-3";
+  lb->board->Show();
+  lb->board->ShowBoardData();
+  lb->board->SetMyRankData(3, names[3], 2934 - 3 * 97 - 9);
+}
+
+// The login panel on its name entry (or its confirmation) part.
+void previewNamePart(GameScene& g, bool confirm) {
+  LeaderboardScene* lb = g.leaderboard;
+  if (!lb || !lb->loginPanel) return;
+  lb->loginPanel->Show();
+  lb->login->loginPanel->setActive(false);
+  lb->login->inputDisplayNamePanel->setActive(!confirm);
+  lb->login->confirmDisplayNamePanel->setActive(confirm);
+  if (confirm) lb->confirm->setInputName("关羽云长");
+}
 
 const std::vector<std::pair<std::string, Opener>>& openers() {
   static const std::vector<std::pair<std::string, Opener>> all = {
@@ -93,6 +126,9 @@ const std::vector<std::pair<std::string, Opener>>& openers() {
        [](GameScene& g, UiPanels&, RewardedAds*) {
          if (g.leaderboard && g.leaderboard->loginPanel) g.leaderboard->loginPanel->Show();
        }},
+      {"leaderboard", [](GameScene& g, UiPanels&, RewardedAds*) { previewBoard(g); }},
+      {"leaderboard-name", [](GameScene& g, UiPanels&, RewardedAds*) { previewNamePart(g, false); }},
+      {"leaderboard-confirm", [](GameScene& g, UiPanels&, RewardedAds*) { previewNamePart(g, true); }},
   };
   return all;
 }

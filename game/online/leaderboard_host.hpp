@@ -20,6 +20,8 @@
 
 namespace klotski {
 
+class SocialPlatform;
+
 class LeaderboardHost : public engine::Component {
  public:
   // The host of the scene that is running, or null.
@@ -39,15 +41,20 @@ class LeaderboardHost : public engine::Component {
   // The board panel's own-rank row and its list view.
   std::function<void(std::int32_t position, const std::string& displayName, std::int32_t value)> setMyRankData;
   std::function<void()> showBoardData;
+  // The platform's game services, for the platform boards (null: none).
+  SocialPlatform* social = nullptr;
 
   engine::Component& routines() { return routineHost ? *routineHost : *this; }
   bool online() const { return !networkReachable || networkReachable(); }
+  // False once the host is destroyed: answers that come later are dropped.
+  std::weak_ptr<bool> alive() const { return alive_; }
 
   void awake() override;
   void onDestroy() override;
 
  private:
   static inline LeaderboardHost* current_ = nullptr;
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 }  // namespace klotski

@@ -196,7 +196,11 @@ void PlayFabLeaderboardManager::DisplayLeaderboard(const GetLeaderboardResult& r
 void PlayFabLeaderboardManager::RequestLoadMoreDataList(std::function<void()> onLoadMoreFinished) {
   mOnLoadMoreFinished = std::move(onLoadMoreFinished);
   PlayFabClientAPI* client = api();
-  if (!client) return FailureCallback(notSetUp());
+  if (!client) {
+    FailureCallback(notSetUp());
+    if (mOnLoadMoreFailed) mOnLoadMoreFailed();
+    return;
+  }
   LeaderBoardDataSourceMgr* rows = LeaderBoardDataSourceMgr::Get();
   GetLeaderboardRequest request;
   request.StatisticName = StarNumID;
@@ -204,7 +208,10 @@ void PlayFabLeaderboardManager::RequestLoadMoreDataList(std::function<void()> on
   request.MaxResultsCount = MAX_RESULT;
   client->GetLeaderboard(
       request, [this](const GetLeaderboardResult& r, const std::any&) { DisplayLeaderboardMore(r); },
-      [this](const PlayFabError& e) { FailureCallback(e); });
+      [this](const PlayFabError& e) {
+        FailureCallback(e);
+        if (mOnLoadMoreFailed) mOnLoadMoreFailed();
+      });
 }
 
 void PlayFabLeaderboardManager::DisplayLeaderboardMore(const GetLeaderboardResult& result) {

@@ -29,6 +29,9 @@ class PlayFabLeaderboardManager : public ILeaderboardManager {
   std::int32_t _uploadedSocre = -1;  // the last score the service confirmed in this run
   static constexpr std::int32_t MAX_RESULT = 11;
   std::function<void()> mOnLoadMoreFinished;
+  // Called when the pending load-more request fails (after the failure handler), so the list
+  // can let the player pull again.
+  std::function<void()> mOnLoadMoreFailed;
   // Seconds from an upload's success to the board when a name was created in this run.
   static constexpr float kFirstDisplayDelay = 2.0f;
 

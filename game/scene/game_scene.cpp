@@ -55,6 +55,7 @@ std::unique_ptr<GameScene> buildGameScene(engine::Scene& scene, engine::Settings
   connectPlayAids(*game->aids, *game->sound);
   connectRealNameEntry(*game->sound, [] { return RealNameVerifiedScript::IsOfferedInSettings(); },
                        [] { RealNameVerifiedScript::OpenScreen(); });
+  connectLeaderboardControls(*game);
   game->startup = buildStartup(*game);
   return game;
 }
