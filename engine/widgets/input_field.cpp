@@ -91,16 +91,8 @@ std::size_t InputField::room() const {
 }
 
 void InputField::setText(std::string_view s) {
-  // Keep the characters the field would take, in order.
-  std::string clean;
-  clean.reserve(s.size());
-  for (std::size_t i = 0; i < s.size();) {
-    const std::size_t next = utf8::nextBoundary(s, i);
-    const std::string_view c = s.substr(i, next - i);
-    i = next;
-    if (!utf8::valid(c) || utf8::hasControl(c)) continue;
-    clean.append(c);
-  }
+  // A set text is kept as given (its owner judges it), less line breaks and what passes the limit.
+  std::string clean = withoutLineBreaks(s);
   if (characterLimit > 0) clean.resize(prefixWithin(clean, std::size_t(characterLimit)));
   const bool changed = clean != text_;
   text_ = std::move(clean);

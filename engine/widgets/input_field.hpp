@@ -12,7 +12,8 @@
 // What goes in: text is taken whole or not at all. Text that is not well-formed UTF-8 (stray
 // bytes, overlong forms, encoded surrogates), that holds control characters, or that would take
 // the field past its limit is refused and onRefused says why; line breaks are dropped (the field
-// is one line). So the field always holds valid UTF-8 within its limit. Backspace, Delete and
+// is one line). So what is typed always leaves valid UTF-8 within the limit (a text set by the
+// program is kept as given, cut at the limit, for its owner to judge). Backspace, Delete and
 // the arrows move by whole characters (a code point: never half of a surrogate pair); while a
 // composition is open the input method owns those keys and the field leaves them alone.
 //
@@ -74,8 +75,7 @@ class InputField : public Selectable {
   UiEvent<Refusal> onRefused;
 
   const std::string& text() const { return text_; }
-  // Sets the text as given, less what the field would refuse: invalid bytes, control characters
-  // and line breaks are dropped and the rest is cut at the limit (between characters).
+  // Sets the text as given, less line breaks, cut at the limit between characters.
   void setText(std::string_view text);
   // The text without leading and trailing white space (ASCII and the ideographic space).
   std::string trimmedText() const;

@@ -562,9 +562,6 @@ TEST_F(InputFieldTest, MalformedTextAndControlCharactersAreRefusedWithTheReason)
   keys().typeText(std::string(10 * 1024, 'x'));
   EXPECT_EQ(refused, std::vector<R>{R::TooLong});
   EXPECT_EQ(field.text(), "名字");
-  // A set text keeps only what typing could have put in.
-  field.setText("\xED\xA0\x80张\x80三\t\xC2\x85丰");
-  EXPECT_EQ(field.text(), "张三丰");
 }
 
 TEST_F(InputFieldTest, TheCompositionShowsUnderlinedAndOwnsTheEditingKeysUntilCommitted) {

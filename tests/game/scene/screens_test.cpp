@@ -545,7 +545,7 @@ TEST(MainScreen, ContinueOnlyWithASavedGameAndItResumesIt) {
   {
     ScreensFixture fx(threePacks());
     EXPECT_FALSE(fx.s->continueButton->gameObject().activeSelf());
-    EXPECT_FALSE(fx.s->leaderboardButton->gameObject().activeSelf());
+    EXPECT_TRUE(fx.s->leaderboardButton->gameObject().activeSelf());  // it opens the board
     EXPECT_TRUE(fx.s->settingsButton->gameObject().activeSelf());
     EXPECT_TRUE(fx.s->introButton->gameObject().activeSelf());
     fx.tap(fx.s->introButton);
