@@ -52,11 +52,12 @@ engine::PicturePtr boardRowPicture() {
   static const engine::PicturePtr picture = engine::Picture::make(
       [](engine::Painter& p, int w, int h) {
         const float r = float(h) * 0.16f;
+        p.fillRect(RectF{0, 0, float(w), float(h)}, kBoardListGround);
         p.roundedRect(RectF{0, 0, float(w), float(h)}, r, Color::rgb(0x4a2a12));
         p.gradientRect(RectF{3, 3, float(w) - 6, float(h) - 7}, std::max(0.0f, r - 3), Color::rgb(0x8a5428),
                        Color::rgb(0x7a4820));
       },
-      false, "board row");
+      true, "board row");
   return picture;
 }
 

@@ -143,7 +143,7 @@ void buildLeaderboardBoard(LeaderboardScene& lb, GameScene& game) {
 
   // The list: a clipped view that takes the drags, its content, and the rows of the two templates.
   GameObject& view = box(*p, "List", {kListWidth, kListHeight}, {0, kListY});
-  view.addComponent<engine::UiImage>(engine::Color{0, 0, 0, 50});
+  view.addComponent<engine::UiImage>(kBoardListGround);
   view.addComponent<engine::RectMask>();
   GameObject& content = view.addChild("Content");
   content.addComponent<engine::RectTransform>();

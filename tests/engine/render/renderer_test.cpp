@@ -550,5 +550,40 @@ TEST_F(RendererTest, SmallerOutputScalesTheCanvas) {
   EXPECT_TRUE(near(img.pixel(75, 25), Color::rgb(0xffffff)));
 }
 
+TEST_F(RendererTest, TranslucentFillsAndFramesUnderAWholeCanvasPictureMatchTheSdlRenderer) {
+  // The canvas blends translucent fills into its pixels itself, and skips the clear of a frame
+  // that an opaque picture covers whole; a second canvas draws everything through SDL.
+  HeadlessRenderer fast{HeadlessRenderer::Options{400, 300, 200, 150}};
+  HeadlessRenderer plain{HeadlessRenderer::Options{400, 300, 200, 150}};
+  for (HeadlessRenderer* r : {&fast, &plain}) r->setDamageTracking(false);
+  plain.setCanvasShortcuts(false);
+  auto ground = Picture::make(
+      [](Painter& p, int w, int h) {
+        p.gradientRect(RectF{0, 0, float(w), float(h)}, 0, Color::rgb(0x304050), Color::rgb(0x806040));
+      },
+      true);
+  std::mt19937 rng(5);
+  auto uni = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+  for (int frame = 0; frame < 80; ++frame) {
+    const bool covered = frame % 3 != 0;
+    const Color clear{uint8_t(uni(0, 255)), uint8_t(uni(0, 255)), uint8_t(uni(0, 255)), 255};
+    // Fills on whole output pixels and off them, clipped or not, of every alpha.
+    const RectF fill{float(uni(-40, 360)), float(uni(-40, 260)), float(uni(1, 200)), float(uni(1, 150))};
+    const Color colour{uint8_t(uni(0, 255)), uint8_t(uni(0, 255)), uint8_t(uni(0, 255)), uint8_t(uni(1, 254))};
+    const RectF clip{float(uni(0, 200)), float(uni(0, 150)), float(uni(10, 200)), float(uni(10, 150))};
+    const bool clipped = uni(0, 1) == 1;
+    for (HeadlessRenderer* r : {&fast, &plain}) {
+      r->beginFrame(clear);
+      if (covered) r->drawPicture(*ground, RectF{0, 0, 400, 300}, Color{255, 255, 255, 255});
+      r->fillRect(RectF{0, 0, 400, 300}, Color{0, 0, 0, 150});  // a dialog's dim layer
+      if (clipped) r->setClip(&clip);
+      r->fillRect(fill, colour);
+      r->setClip(nullptr);
+      r->endFrame();
+    }
+    ASSERT_EQ(fast.readPixels(RectI{0, 0, 200, 150}).rgba, plain.readPixels(RectI{0, 0, 200, 150}).rgba) << "frame " << frame;
+  }
+}
+
 }  // namespace
 }  // namespace engine

@@ -2,7 +2,6 @@
 // uploads, the board and its pages, the login panel, ticket expiry and no network.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <thread>
 
 #include "engine/core/log.hpp"
@@ -25,9 +24,7 @@
 #include "game/ui/loading_tips_script.hpp"
 #include "game/ui/ui_controller.hpp"
 #include "game/ui/ui_panel.hpp"
-#include "services/hostapp/host_app.hpp"
-#include "tests/game/scene/play_fixture.hpp"
-#include "tests/services/leaderboard/leaderboard_test_support.hpp"
+#include "tests/game/online/leaderboard_game.hpp"
 
 namespace klotski {
 namespace {
@@ -35,139 +32,6 @@ namespace {
 using namespace klotski::testing;
 namespace api = leaderboard_api;
 using Mode = LeaderboarMode;
-
-// Stands in for the board panel (built with the board's list view).
-class BoardPanel : public engine::Popup {};
-
-LeaderboardServiceOptions unlimited() {
-  LeaderboardServiceOptions o;
-  o.perPlayer = {};
-  o.perAddress = {};
-  return o;
-}
-
-// The device's Android ID as the game reads it: the host application's, kept in the same store.
-std::string androidIdIn(engine::SettingsStore& store) {
-  HostAppOptions o;
-  o.settings = &store;
-  HostResult r = HostApp(std::move(o)).call("getSecureSetting", {std::string("android_id")});
-  return r.ok ? std::get<std::string>(r.value) : std::string();
-}
-
-struct Game {
-  explicit Game(ServiceUnderTest& service, engine::MemorySettingsStore& store) : store(store) {
-    scene = std::make_unique<engine::Scene>();
-    clock = std::make_unique<engine::testing::VirtualClock>(*scene);
-    scene->addSystem<engine::Localization>().loadFile(std::string(KLOTSKI_SOURCE_DIR) + "/assets/i18n/zh.json");
-    GameSceneOptions o;
-    o.assetsDir = std::string(KLOTSKI_SOURCE_DIR) + "/assets";
-    o.packs = {packOf(GAME_MODE_ID::CLASSIC, {boardLevel(kOpenBoard, 1)})};
-    o.leaderboardEndpoint = "http://127.0.0.1:" + std::to_string(service.port);
-    o.leaderboardTitleId = kTitle;
-    game = buildGameScene(*scene, store, std::move(o));
-    lb = game->leaderboard;
-    host = lb->host;
-    host->totalStars = [this] { return stars; };
-    host->setMyRankData = [this](std::int32_t position, const std::string& name, std::int32_t value) {
-      myRank = std::to_string(position) + ":" + name + ":" + std::to_string(value);
-    };
-    host->showBoardData = [this] { ++boardsShown; };
-    board = &scene->createObject("GameLeaderBoard").addComponent<BoardPanel>();
-    game->ui->controller->gameLeaderBoard = board;
-    clock->frames(2);
-  }
-  ~Game() { scene.reset(); }
-
-  // Frames of the virtual clock while a real service answers. The virtual clock never runs ahead
-  // of real time here: on a busy machine a slow answer must not look like seconds of game time
-  // (the game's own delays and the checks on them are in game time). The limit is real time,
-  // generous for a loaded machine.
-  template <class Pred>
-  bool until(Pred done, int limitMs = 20000) {
-    const auto start = std::chrono::steady_clock::now();
-    const double startGame = clock->elapsed();
-    for (;;) {
-      const double real = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-      if (done()) return true;
-      if (real * 1000 > limitMs) return done();
-      if (clock->elapsed() - startGame < real) clock->frames(1);
-      else std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-  }
-  // Lets any reply in flight arrive and be handled.
-  void settle() {
-    for (int i = 0; i < 50; ++i) {
-      clock->frames(1);
-      std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-  }
-  void setOffline() {
-    host->networkReachable = [] { return false; };
-    host->api->networkReachable = host->networkReachable;
-  }
-  std::string toast() const {
-    engine::Toast* t = engine::Toast::Instance();
-    return t && t->IsShowing() ? t->text() : "";
-  }
-  PlayFabLeaderboardManager& client() { return PlayFabLeaderboardManager::getInstance(); }
-  std::vector<std::string> rows() const {
-    std::vector<std::string> out;
-    for (const ItemData& r : lb->rows->mItemDataList) out.push_back(r.mName + ":" + r.mDesc);
-    return out;
-  }
-
-  engine::MemorySettingsStore& store;
-  std::unique_ptr<engine::Scene> scene;
-  std::unique_ptr<engine::testing::VirtualClock> clock;
-  std::unique_ptr<GameScene> game;
-  LeaderboardScene* lb = nullptr;
-  LeaderboardHost* host = nullptr;
-  BoardPanel* board = nullptr;
-  std::int32_t stars = 0;
-  std::string myRank;
-  int boardsShown = 0;
-};
-
-class LeaderboardClient : public ::testing::Test {
- protected:
-  void SetUp() override { ASSERT_TRUE(service.ready()); }
-
-  // An account for this device on the service, named, with the game knowing the name.
-  void namedAccount(const std::string& name) {
-    ApiClient c = service.client();
-    const Reply login = c.post(api::kLoginWithAndroidDeviceID, loginBody(androidIdIn(store)));
-    ASSERT_TRUE(login.ok());
-    deviceTicket = login.data()["SessionTicket"];
-    ASSERT_TRUE(c.post(api::kUpdateUserTitleDisplayName, engine::Json{{"DisplayName", name}}, deviceTicket).ok());
-    store.setString(kPlayFabDisplayNameIdKey, name);
-  }
-  // Other players on the board, each with a value.
-  void others(int count, int value) {
-    ApiClient c = service.client();
-    for (int i = 0; i < count; ++i) {
-      const Reply r = c.post(api::kLoginWithAndroidDeviceID, loginBody("other-" + std::to_string(value) + "-" + std::to_string(i)));
-      ASSERT_TRUE(r.ok());
-      const std::string t = r.data()["SessionTicket"];
-      c.post(api::kUpdateUserTitleDisplayName, engine::Json{{"DisplayName", "棋手" + std::to_string(value) + "_" + std::to_string(i)}}, t);
-      c.post(api::kUpdatePlayerStatistics, engine::Json{{"Statistics", {{{"StatisticName", "total_score"}, {"Value", value}}}}}, t);
-    }
-  }
-  // The device's value on the service, as another client sees it.
-  int storedValue() {
-    ApiClient c = service.client();
-    const Reply r = c.post(api::kGetLeaderboardAroundPlayer,
-                           engine::Json{{"StatisticName", "total_score"}, {"MaxResultsCount", 1}}, deviceTicket);
-    return r.ok() ? r.data()["Leaderboard"][0]["StatValue"].get<int>() : -1;
-  }
-  void setStoredValue(int value) {
-    service.client().post(api::kUpdatePlayerStatistics,
-                          engine::Json{{"Statistics", {{{"StatisticName", "total_score"}, {"Value", value}}}}}, deviceTicket);
-  }
-
-  ServiceUnderTest service{"sqlite", unlimited()};
-  engine::MemorySettingsStore store;
-  std::string deviceTicket;
-};
 
 TEST_F(LeaderboardClient, UploadsOnlyWhatTheServiceHasNotConfirmedInThisRun) {
   namedAccount("关羽云长");
