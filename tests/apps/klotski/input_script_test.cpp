@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "apps/klotski/app_options.hpp"
 #include "apps/klotski/input_script.hpp"
@@ -75,6 +76,29 @@ TEST(InputScriptTest, TapsAndTheKeysOfKeyboardPlay) {
     EXPECT_EQ(e[i].key, keys[k++]) << "event " << i;
   }
   EXPECT_EQ(k, 6u);
+}
+
+TEST(InputScriptTest, TypingAnInputMethodsCompositionAndEditingKeysReachTheRouterInOrder) {
+  std::string error;
+  auto s = InputScript::parse(
+      "1.0 compose guan yu\n"
+      "1.1 text 关羽 云长\n"
+      "1.1 compose\n"  // composing ends
+      "1.2 key backspace\n"
+      "1.2 key home\n",
+      error);
+  ASSERT_TRUE(s) << error;
+  engine::Scene scene;
+  auto& router = scene.addSystem<engine::InputRouter>(scene);
+  std::vector<std::string> got;
+  auto t = router.onText([&](const std::string& x) { got.push_back("text:" + x); });
+  auto c = router.onComposition([&](const std::string& x) { got.push_back("compose:" + x); });
+  auto k = router.onKey([&](engine::Key key) { got.push_back("key:" + std::to_string(int(key))); });
+  s->play(2.0, router, nullptr);
+  scene.frame(1.0 / 60);
+  EXPECT_EQ(got, (std::vector<std::string>{"compose:guan yu", "text:关羽 云长", "compose:",
+                                           "key:" + std::to_string(int(engine::Key::Backspace)),
+                                           "key:" + std::to_string(int(engine::Key::Home))}));
 }
 
 TEST(InputScriptTest, BadLinesAreRefusedWithTheirLineNumber) {
