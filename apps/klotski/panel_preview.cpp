@@ -43,8 +43,9 @@ using Opener = std::function<void(GameScene&, UiPanels&, RewardedAds*)>;
 void previewBoard(GameScene& g) {
   LeaderboardScene* lb = g.leaderboard;
   if (!lb || !lb->rows || !lb->board) return;
-  static const char* names[] = {"关羽云长", "张飞翼德", "赵云子龙", "马超孟起", "黄忠汉升", "诸葛孔明", "曹孟德",
-                                "Liu Bei 刘备", "周公瑾", "司马仲达", "孙伯符", "陆伯言", "姜伯约", "庞士元"};
+  static const char* names[] = {"关羽云长", "张飞翼德", "赵云子龙", "马超孟起", "黄忠汉升",
+                                "一二三四五六七八九十一二三四五六七八九十一二三四五",  // the longest name
+                                "曹孟德", "Liu Bei 刘备", "😀棋手Player", "司马仲达", "孙伯符", "陆伯言", "姜伯约", "庞士元"};
   lb->rows->ClearItem();
   const int count = int(std::size(names));
   for (int i = 0; i < count; ++i)

@@ -63,6 +63,12 @@ void UiText::drawGraphic(const GraphicDraw& d) {
     const float room = d.screenRect.w * 0.92f - 2.0f * float(s.outline);
     const float width = float(d.renderer.measureText(s, text).width);
     if (width > room) s.size = std::max({1, s.size / 2, int(std::floor(float(s.size) * room / width))});
+  } else if (shrinkToFit && !text.empty() && d.screenRect.w > 0 && d.screenRect.h > 0) {
+    // Wrapped: smaller until its lines fit the height.
+    const int wrapWidth = std::max(1, int(d.screenRect.w));
+    const int smallest = std::max(1, s.size / 2);
+    while (s.size > smallest && float(d.renderer.measureText(s, text, wrapWidth).height) > d.screenRect.h)
+      s.size = std::max(smallest, std::min(s.size - 1, int(float(s.size) * 0.94f)));
   }
   const bool marks = caretIndex >= 0 || (underlineStart >= 0 && underlineEnd > underlineStart);
   const float full = marks && !text.empty() ? float(d.renderer.measureText(s, text).width) : 0.0f;

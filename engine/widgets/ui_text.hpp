@@ -24,7 +24,8 @@ class UiText : public Graphic {
   TextVAlign vAlign = TextVAlign::Middle;
   bool wrap = false;
   // A single line wider than its rectangle is set smaller until it fits (button labels, whose
-  // length changes with the language); never below half the font size.
+  // length changes with the language); a wrapped text, until its lines fit the rectangle's
+  // height (a long name on two lines). Never below half the font size.
   bool shrinkToFit = false;
   int outline = 0;
   Color outlineColor{0, 0, 0, 255};

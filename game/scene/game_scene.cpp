@@ -51,11 +51,11 @@ std::unique_ptr<GameScene> buildGameScene(engine::Scene& scene, engine::Settings
   game->compliance = &buildCompliancePanels(*game);
   connectGameScreens(*game->screens, *game->ui);
   connectBoosters(*game);
+  connectLeaderboardControls(*game);
   game->sound = &buildSettingsScene(*game);
   connectPlayAids(*game->aids, *game->sound);
   connectRealNameEntry(*game->sound, [] { return RealNameVerifiedScript::IsOfferedInSettings(); },
                        [] { RealNameVerifiedScript::OpenScreen(); });
-  connectLeaderboardControls(*game);
   game->startup = buildStartup(*game);
   return game;
 }

@@ -39,7 +39,7 @@ constexpr float kLoadingRowHeight = 100;
 // Columns of a row, from its left edge.
 constexpr float kRankCentre = 80;
 constexpr float kNameLeft = 170;
-constexpr float kNameWidth = 440;
+constexpr float kNameWidth = 416;
 constexpr float kScoreRight = 28;
 
 GameObject& leftBox(GameObject& parent, const std::string& name, Vec2 size, float x) {
@@ -72,6 +72,8 @@ LeaderBoardListItem2& fillRow(GameObject& row, engine::PicturePtr plate) {
   GameObject& name = box(row, "Name", {kNameWidth, kRowHeight}, {kNameLeft, 0}, {0, 0.5f}, {0, 0.5f});
   item.mNameText = &name.addComponent<engine::UiText>("", 46, palette::kPaper);
   item.mNameText->align = engine::TextAlign::Left;
+  // A long name goes on two lines, smaller.
+  item.mNameText->wrap = true;
   item.mNameText->shrinkToFit = true;
 
   GameObject& score = box(row, "Score", {150, kRowHeight}, {-kScoreRight, 0}, {1, 0.5f}, {1, 0.5f});

@@ -286,8 +286,10 @@ TEST_F(LeaderboardPanels, NamesOfEveryScriptAndTheLongestComeBackUnchanged) {
     ASSERT_EQ(g.lb->confirmField->text(), name);
     const int shown = g.boardsShown;
     g.tap(g.lb->confirmOk);
-    ASSERT_TRUE(g.until([&] { return g.boardsShown == shown + 1; }, 8000));
-    EXPECT_EQ(store.getString(kPlayFabDisplayNameIdKey), name);
+    ASSERT_TRUE(g.until([&] { return store.getString(kPlayFabDisplayNameIdKey) == name; }));
+    g.settle();
+    g.clock->advance(2.1);  // the board of a name made in this run waits two seconds
+    ASSERT_TRUE(g.until([&] { return g.boardsShown == shown + 1; }));
     EXPECT_EQ(serviceName(), name);
     ASSERT_EQ(g.lb->rows->TotalItemCount(), 1);
     EXPECT_EQ(g.lb->rows->GetItemDataByIndex(0)->mName, name);
