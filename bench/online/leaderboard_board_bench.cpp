@@ -4,6 +4,8 @@
 // made (only the rows on view and a few spare exist) and the rows on view.
 //   BM_BoardScrollFrame        the frame without drawing (input, scroll, rows refilled, layout)
 //   BM_BoardScrollFrameDrawn   the same frame drawn by the headless renderer at 540 × 960
+//   BM_BoardScrollFrameDrawnFull  drawn at the canvas's full size, 1080 × 1920 (the game's
+//                              headless picture unless --size says otherwise)
 //   BM_BoardStillFrameDrawn    the board drawn standing still (the drawing's floor: the main
 //                              screen under the dim layer, the panel and the rows on view)
 #include <benchmark/benchmark.h>
@@ -48,14 +50,15 @@ struct Board {
   std::unique_ptr<GameScene> game;
   LeaderboardScene* lb = nullptr;
 
-  explicit Board(bool drawn) {
+  explicit Board(bool drawn, bool fullSize = false) {
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     engine::log::setStderrEnabled(false);
     scene = std::make_unique<engine::Scene>();
     scene->addSystem<engine::InputRouter>(*scene);
     if (drawn) {
-      renderer = std::make_unique<engine::HeadlessRenderer>(engine::HeadlessRenderer::Options{1080, 1920, 540, 960});
+      renderer = std::make_unique<engine::HeadlessRenderer>(
+          fullSize ? engine::HeadlessRenderer::Options{} : engine::HeadlessRenderer::Options{1080, 1920, 540, 960});
       scene->addSystem<engine::RenderSystem>(*scene, *renderer);
     }
     scene->addSystem<engine::Localization>().loadFile(std::string(KLOTSKI_SOURCE_DIR) + "/assets/i18n/zh.json");
@@ -95,8 +98,8 @@ struct Board {
   }
 };
 
-void run(benchmark::State& state, bool drawn, bool still = false) {
-  Board b(drawn);
+void run(benchmark::State& state, bool drawn, bool still = false, bool fullSize = false) {
+  Board b(drawn, fullSize);
   b.still = still;
   for (int i = 0; i < 240; ++i) b.frame();  // warm-up: pools and caches fill
   double worst = 0, total = 0;
@@ -119,6 +122,9 @@ BENCHMARK(BM_BoardScrollFrame)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 
 void BM_BoardScrollFrameDrawn(benchmark::State& state) { run(state, true); }
 BENCHMARK(BM_BoardScrollFrameDrawn)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+
+void BM_BoardScrollFrameDrawnFull(benchmark::State& state) { run(state, true, false, true); }
+BENCHMARK(BM_BoardScrollFrameDrawnFull)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 
 void BM_BoardStillFrameDrawn(benchmark::State& state) { run(state, true, true); }
 BENCHMARK(BM_BoardStillFrameDrawn)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
