@@ -438,6 +438,8 @@ class InputFieldTest : public ::testing::Test {
     field.onEndEdit.add([this](const std::string& s) { ended.push_back(s); });
   }
   TextInput& keys() { return TextInput::of(ui.scene); }
+  // A field still focused ends its editing now, while what its listeners write to still exists.
+  void TearDown() override { keys().blur(); }
 };
 
 TEST_F(InputFieldTest, TapFocusesAndTextEventsEditAtTheCaret) {
@@ -619,7 +621,6 @@ TEST_F(InputFieldTest, TypedTextAndKeysComeThroughTheInputRouter) {
   ui.input.text("d");
   ui.clock.frames(1);
   EXPECT_EQ(field.text(), "d玩家4ac");
-  keys().blur();
 }
 
 TEST(ToggleTest, ClickFlipsAndSwapsThePicture) {
