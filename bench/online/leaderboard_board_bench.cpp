@@ -1,7 +1,8 @@
 // The leaderboard's board panel with 10,000 rows loaded, scrolled headless in the whole game's
 // scene: CPU per frame while the list coasts at 3,000 canvas units a second (about a row every
 // 2.5 frames, turning at the ends), with and without drawing. The counters give the row objects
-// made (only the rows on view and a few spare exist) and the rows on view.
+// made (only the rows on view and a few spare exist), the rows on view and the share of frames
+// that redrew only what changed.
 //   BM_BoardScrollFrame        the frame without drawing (input, scroll, rows refilled, layout)
 //   BM_BoardScrollFrameDrawn   the same frame drawn by the headless renderer at 540 × 960
 //   BM_BoardScrollFrameDrawnFull  drawn at the canvas's full size, 1080 × 1920 (the game's
@@ -103,6 +104,7 @@ void run(benchmark::State& state, bool drawn, bool still = false, bool fullSize 
   b.still = still;
   for (int i = 0; i < 240; ++i) b.frame();  // warm-up: pools and caches fill
   double worst = 0, total = 0;
+  const engine::RenderStats before = b.renderer ? b.renderer->stats() : engine::RenderStats{};
   for (auto _ : state) {
     const double t0 = cpuMs();
     b.frame();
@@ -115,6 +117,11 @@ void run(benchmark::State& state, bool drawn, bool still = false, bool fullSize 
   state.counters["rows_loaded"] = double(b.lb->rows->TotalItemCount());
   state.counters["row_objects"] = double(b.lb->list->createdRows());
   state.counters["rows_on_view"] = double(b.lb->list->VisibleCount());
+  if (b.renderer) {
+    // How many of the frames redrew only what changed (the rest: the whole canvas).
+    const engine::RenderStats after = b.renderer->stats();
+    state.counters["partial_frames"] = double(after.partialFrames - before.partialFrames) / double(state.iterations());
+  }
 }
 
 void BM_BoardScrollFrame(benchmark::State& state) { run(state, false); }

@@ -22,11 +22,13 @@ engine::PicturePtr makeMedal(int index, Metal m) {
   return engine::Picture::make(
       [m](engine::Painter& p, int w, int h) {
         const float W = float(w), H = float(h);
-        const float r = std::min(W, H) * 0.36f;
-        const float cx = W * 0.5f, cy = H * 0.6f;
+        const float r = std::min(W * 0.43f, H * 0.3f);
+        const float cx = W * 0.5f, cy = H * 0.5f + r * 0.12f;
+        const float top = std::max(0.0f, cy - r * 2.1f);
         // Two ribbon tails behind the disc, meeting above it.
-        p.polygon({{W * 0.28f, 0}, {W * 0.46f, 0}, {cx, cy - r * 0.3f}, {W * 0.34f, cy - r * 0.5f}}, m.ribbon);
-        p.polygon({{W * 0.54f, 0}, {W * 0.72f, 0}, {W * 0.66f, cy - r * 0.5f}, {cx, cy - r * 0.3f}},
+        p.polygon({{cx - r * 0.62f, top}, {cx - r * 0.1f, top}, {cx, cy - r * 0.3f}, {cx - r * 0.45f, cy - r * 0.5f}},
+                  m.ribbon);
+        p.polygon({{cx + r * 0.1f, top}, {cx + r * 0.62f, top}, {cx + r * 0.45f, cy - r * 0.5f}, {cx, cy - r * 0.3f}},
                   m.ribbon.scaled(0.78f));
         p.circle(cx, cy + r * 0.07f, r, Color{0, 0, 0, 80});
         p.circle(cx, cy, r, m.rim);

@@ -11,7 +11,7 @@ namespace klotski {
 // scrolling list draws cheaply).
 inline constexpr engine::Color kBoardListGround = engine::Color::rgb(0x56341a);
 
-// rank: 1, 2 or 3.
+// rank: 1, 2 or 3. The disc in the middle of the box, its ribbon above it.
 engine::PicturePtr medalPicture(int rank);
 // Opaque, its corners in the list's ground colour.
 engine::PicturePtr boardRowPicture();

@@ -31,10 +31,14 @@ using namespace panel_widgets;
 // Sizes in canvas units.
 constexpr Vec2 kPanelSize{960, 1620};
 constexpr float kListWidth = 836;
-constexpr float kListHeight = 1110;
-constexpr float kListY = 60;  // the list's centre
 constexpr float kRowHeight = 124;
 constexpr float kRowGap = 10;
+// Nine rows on view wherever the list stands: the view is nine row steps less one row tall
+// (1082), so a row leaving at one edge is a row arriving at the other. With every part of a row
+// as tall as the row, a scrolling frame then draws as many things as the last one, and the
+// renderer redraws only the list instead of the whole screen.
+constexpr float kListHeight = 9 * (kRowHeight + kRowGap) - kRowHeight;
+constexpr float kListY = 74;  // the list's centre
 constexpr float kLoadingRowHeight = 100;
 // Columns of a row, from its left edge.
 constexpr float kRankCentre = 80;
@@ -58,11 +62,11 @@ LeaderBoardListItem2& fillRow(GameObject& row, engine::PicturePtr plate) {
 
   GameObject& rank = leftBox(row, "Rank", {140, kRowHeight}, kRankCentre);
   item.mDescText = &rank.addComponent<engine::UiText>("", 50, palette::kGold);
-  GameObject& medal = leftBox(row, "Medal", {100, 108}, kRankCentre);
+  // The medal and its number span the row's height (the disc in the middle), as every part does.
+  GameObject& medal = leftBox(row, "Medal", {100, kRowHeight}, kRankCentre);
   item.NoImage = &medal.addComponent<engine::UiImage>(kWhite, medalPicture(1));
   item.NoImage->raycastTarget = false;
-  // The number on the disc (the disc sits in the lower part of the picture).
-  GameObject& number = box(medal, "Number", {70, 54}, {0, -11});
+  GameObject& number = fill(medal, "Number");
   item.ImgNoTxt = &number.addComponent<engine::UiText>("", 34, kInkText);
   medal.setActive(false);
   item.No1 = medalPicture(1);
@@ -79,8 +83,8 @@ LeaderBoardListItem2& fillRow(GameObject& row, engine::PicturePtr plate) {
   GameObject& score = box(row, "Score", {150, kRowHeight}, {-kScoreRight, 0}, {1, 0.5f}, {1, 0.5f});
   item.mDescText2 = &score.addComponent<engine::UiText>("", 46, palette::kGold);
   item.mDescText2->align = engine::TextAlign::Right;
-  GameObject& star = box(row, "Star", {52, 52}, {-kScoreRight - 160, 0}, {1, 0.5f}, {1, 0.5f});
-  static const engine::PicturePtr lit = starPicture(true);
+  GameObject& star = box(row, "Star", {52, kRowHeight}, {-kScoreRight - 160, 0}, {1, 0.5f}, {1, 0.5f});
+  static const engine::PicturePtr lit = starPicture(true);  // drawn in the middle of its box
   star.addComponent<engine::UiImage>(kWhite, lit).raycastTarget = false;
   return item;
 }
