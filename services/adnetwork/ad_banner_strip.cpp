@@ -48,7 +48,9 @@ void AdBannerStrip::awake() {
   trt.setAnchoredPosition({h * 1.0f / 2 - h * 1.15f / 2, 0});
   text_ = &text.addComponent<engine::UiText>("", h * 0.27f, house_ad::kPaper);
   text_->align = engine::TextAlign::Left;
-  text_->wrap = true;
+  // One line, set smaller when a message is longer than the room (wrapped, its last character
+  // stood alone on a second line).
+  text_->shrinkToFit = true;
 
   auto& tag = view_->addChild("AdMark");
   tag.addComponent<engine::RectTransform>().setFixed({1, 0}, {1, 0}, {h * 0.55f, h * 0.26f}, {-h * 0.12f, h * 0.1f});

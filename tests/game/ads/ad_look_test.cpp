@@ -106,5 +106,40 @@ TEST_F(AdLook, RewardedVideoInterstitialAndBanner) {
   EXPECT_FALSE(f.net->bannerStrip()->message().empty());
 }
 
+// Each of the banner's messages stands on one line of the strip ("提示用完了？看一段视频就能再得一次
+// 提示" wrapped its last character onto a second line): the rows that hold the message's light
+// strokes span no more than one line's height.
+TEST_F(AdLook, EveryBannerMessageStandsOnOneLine) {
+  engine::HeadlessRenderer renderer{engine::HeadlessRenderer::Options{1080, 1920, 540, 960}};
+  AdNetworkSettings settings = quickNetwork();
+  ASSERT_GE(settings.bannerMessages.size(), 2u);
+  const std::size_t n = settings.bannerMessages.size();
+  AdsFixture f(settings, &renderer);
+  f.render->setEnabled(false);
+  f.clock->advance(1.1);
+  f.facade->ShowBanner();
+  f.clock->advance(1.1);
+  ASSERT_TRUE(f.net->bannerOnScreen());
+  const engine::GameObject* message = f.net->bannerStrip()->gameObject().find("Message");
+  ASSERT_NE(message, nullptr);
+  const engine::UiText& text = *message->getComponent<engine::UiText>();
+  const engine::RectF r = message->getComponent<engine::RectTransform>()->screenRect();
+  for (std::size_t i = 0; i < n; ++i) {
+    engine::Image img = shoot(f, "ad_banner_" + std::to_string(i) + ".png");
+    ASSERT_FALSE(img.empty());
+    int top = -1, bottom = -1;
+    for (int y = int(r.y) / kScale; y < int(r.y + r.h) / kScale; ++y)
+      for (int x = int(r.x) / kScale; x < int(r.x + r.w) / kScale; ++x)
+        if (engine::Color c = img.pixel(x, y); c.r > 200 && c.g > 190) {
+          if (top < 0) top = y;
+          bottom = y;
+          break;
+        }
+    ASSERT_GE(top, 0) << "no message drawn: '" << text.text << "'";
+    EXPECT_LE(float(bottom - top + 1) * kScale, text.fontSize * 1.3f) << "'" << text.text << "'";
+    f.clock->advance(30);  // the next message
+  }
+}
+
 }  // namespace
 }  // namespace klotski::testing
