@@ -22,7 +22,10 @@
 #include "game/ads/mediation_local_config.hpp"
 #include "game/gameplay/booster_manager.hpp"
 #include "game/gameplay/playing_manager.hpp"
+#include "game/scene/game_scene.hpp"
+#include "game/scene/game_screens.hpp"
 #include "game/scene/play_screen.hpp"
+#include "game/scene/ui_panels.hpp"
 #include "game/startup/init_config.hpp"
 #include "game/ui/camera_size.hpp"
 #include "game/ui/game_manager.hpp"
@@ -35,7 +38,6 @@ namespace {
 constexpr const char* kNoAdsKey = "NoAds";
 constexpr const char* kAdFreeKey = "isUserAdFree";
 constexpr const char* kMusicKey = "Music";
-constexpr int kToastCanvasOrder = 950;  // over the ad videos
 
 struct AdsSceneHolder : engine::Component {
   AdsScene data;
@@ -80,7 +82,7 @@ AdsScene& buildAds(engine::Scene& scene, engine::SettingsStore& settings, const 
   ads.network = &scene.createObject("AdNetwork").addComponent<LocalAdNetwork>(std::move(networkSettings), hooks);
   if (options.toast && !engine::Toast::Instance()) {
     auto& toastCanvas = scene.createObject("AdToastCanvas");
-    toastCanvas.addComponent<engine::Canvas>().order = kToastCanvasOrder;
+    toastCanvas.addComponent<engine::Canvas>().order = UiPanelsOptions{}.toastCanvasOrder;
     toastCanvas.addChild("Toast").addComponent<engine::Toast>();
   }
 
@@ -143,25 +145,46 @@ void connectAds(AdsScene& ads, GameManager& gameManager, PlayScreen& play) {
 
 namespace {
 
-// Keeps the play screen in the part of the screen above the banner strip, whatever the screen's
-// height: the interface's design area (the reference canvas) is scaled down only as far as the
-// room above the strip asks and centred in that room; the camera shows the field at the same
-// scale and centre, so world and interface stay aligned. Runs after the camera's own fitting
-// (CameraSize, in update) and applies the banner's share on top of it.
-struct AboveBannerFit : engine::Component {
+// Keeps an area of a canvas in the part of the screen above the banner strip, whatever the
+// screen's height: the area takes the whole room above the strip and the canvas's width; where the
+// room is lower than the reference canvas, the area keeps the reference height in its own units
+// and is scaled down to the room, so what is laid out for the reference canvas still fits.
+struct AboveBannerArea : engine::Component {
   engine::Canvas* canvas = nullptr;
-  engine::GameObject* area = nullptr;
-  engine::Camera* camera = nullptr;
   float inset = 0;
+  float scale = 1;  // of the area, after the last fit
+
+  void fit() {
+    const engine::Vec2 size = canvas->size();
+    const float room = std::max(1.0f, size.y - inset);
+    scale = std::min(1.0f, room / canvas->referenceHeight);
+    auto* rt = gameObject().getComponent<engine::RectTransform>();
+    rt->setFixed({0.5f, 0}, {0.5f, 0}, {size.x / scale, room / scale}, {0, inset});
+    gameObject().setLocalScale(scale);
+  }
+  void lateUpdate(float) override { fit(); }
+};
+
+AboveBannerArea& aboveBanner(engine::GameObject& area, engine::Canvas& canvas, float inset) {
+  if (!area.getComponent<engine::RectTransform>()) area.addComponent<engine::RectTransform>();
+  auto& fit = area.addComponent<AboveBannerArea>();
+  fit.canvas = &canvas;
+  fit.inset = inset;
+  fit.fit();
+  return fit;
+}
+
+// The play screen above the strip: its interface in an area as above, and the camera showing
+// the field at the same scale and centre, so world and interface stay aligned. Runs after the
+// camera's own fitting (CameraSize, in update) and applies the banner's share on top of it.
+struct AboveBannerFit : engine::Component {
+  AboveBannerArea* area = nullptr;
+  engine::Camera* camera = nullptr;
 
   void lateUpdate(float) override {
-    const engine::Vec2 size = canvas->size();
-    const float refW = canvas->referenceWidth, refH = canvas->referenceHeight;
-    const float room = std::max(1.0f, size.y - inset);
-    const float k = std::min(1.0f, room / refH);
-    auto* rt = area->getComponent<engine::RectTransform>();
-    rt->setFixed({0.5f, 0}, {0.5f, 0}, {refW, refH}, {0, inset + (room - refH * k) / 2});
-    area->setLocalScale(k);
+    area->fit();
+    const float k = area->scale, inset = area->inset;
+    const engine::Vec2 size = area->canvas->size();
     // The field: as the camera's fitting sizes it for the whole screen, k times smaller, its
     // middle in the middle of the room.
     float base = size.y / (2 * PlayScreen::kPixelsPerCell);
@@ -184,14 +207,26 @@ void fitPlayScreenAbove(PlayScreen& play, float bottomInset) {
   std::vector<engine::GameObject*> children;
   for (std::size_t i = 0; i < canvasObject.childCount(); ++i) children.push_back(&canvasObject.child(i));
   auto& area = canvasObject.addChild("AboveBanner");
-  area.addComponent<engine::RectTransform>();
   for (engine::GameObject* c : children) c->setParent(&area);
   auto& fit = canvasObject.addComponent<AboveBannerFit>();
-  fit.canvas = play.canvas;
-  fit.area = &area;
+  fit.area = &aboveBanner(area, *play.canvas, bottomInset);
   fit.camera = play.camera;
-  fit.inset = bottomInset;
   fit.lateUpdate(0);
+}
+
+void fitAboveBanner(engine::GameObject& area, float bottomInset) {
+  engine::Canvas* canvas = engine::Canvas::of(area);
+  if (!canvas || bottomInset <= 0) return;
+  aboveBanner(area, *canvas, bottomInset);
+}
+
+void fitScreensAboveBanner(GameScene& game) {
+  if (!game.ads || game.ads->bannerInset <= 0) return;
+  const float inset = game.ads->bannerInset;
+  if (game.screens && game.screens->canvas)
+    if (engine::GameObject* root = game.screens->canvas->gameObject().findChild("Screens")) fitAboveBanner(*root, inset);
+  if (game.ui && game.ui->canvas)
+    if (engine::GameObject* panels = game.ui->canvas->gameObject().findChild("Panels")) fitAboveBanner(*panels, inset);
 }
 
 }  // namespace klotski

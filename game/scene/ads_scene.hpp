@@ -27,6 +27,7 @@ class AdCSJJHBannerAdScript;
 class LocalAdNetwork;
 class GameManager;
 struct PlayScreen;
+struct GameScene;
 
 struct AdsSceneOptions {
   bool enabled = false;  // the network runs and ads show (off: the facade answers false)
@@ -67,5 +68,14 @@ void connectAds(AdsScene& ads, GameManager& gameManager, PlayScreen& play);
 // Lays the play screen out in the part of the screen above a strip of `bottomInset` canvas
 // pixels: its camera and interface shrink together, so world and interface stay aligned.
 void fitPlayScreenAbove(PlayScreen& play, float bottomInset);
+
+// Lays an area of a canvas (an object that fills it) out in the room above a strip of
+// `bottomInset` canvas pixels, scaled down where that room is lower than the reference canvas
+// (what is laid out on it keeps its proportions). Nothing changes with no strip.
+void fitAboveBanner(engine::GameObject& area, float bottomInset);
+
+// The menu screens and the dialogs above the banner strip, as the play screen (when banners can
+// show); the dialogs' dim layers still cover the whole screen, the strip included.
+void fitScreensAboveBanner(GameScene& game);
 
 }  // namespace klotski

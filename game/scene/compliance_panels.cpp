@@ -75,7 +75,7 @@ void buildRealName(CompliancePanels& c, GameScene& game, GameObject& layer, engi
   auto& panel = root.addComponent<UiPanel>();
   panel.screenName = CompliancePanels::kRealNameVerify;
   engine::localize("txtRealNameTitle", panel_widgets::text(*p, "Title", {800, 100}, {0, 545}, 66, palette::kGold, ""));
-  auto& intro = engine::localize("txtRealNameIntro", panel_widgets::text(*p, "Intro", {840, 150}, {0, 410}, 40, palette::kPaper, "", true));
+  auto& intro = engine::localize("txtRealNameIntro", panel_widgets::text(*p, "Intro", {800, 150}, {0, 410}, 40, palette::kPaper, "", true));
   intro.vAlign = engine::TextVAlign::Top;
 
   engine::localize("txtRealNameName", panel_widgets::text(*p, "NameLabel", {200, 110}, {-295, 240}, 46, palette::kPaper, "", false,
@@ -89,7 +89,7 @@ void buildRealName(CompliancePanels& c, GameScene& game, GameObject& layer, engi
   c.codeInput->characterLimit = 18;
   engine::localize("txtRealNameNumberHint", *c.codeInput->placeholder);
 
-  c.resultTips = &panel_widgets::text(*p, "ResultTips", {840, 230}, {0, -90}, 42, palette::kGold, "", true);
+  c.resultTips = &panel_widgets::text(*p, "ResultTips", {800, 230}, {0, -90}, 42, palette::kGold, "", true);
 
   panel_widgets::ButtonParts confirm =
       panel_widgets::woodButton(*p, "ConfirmButton", {440, 130}, {0, -310}, "", panel_widgets::kGreen, 54);
@@ -137,12 +137,12 @@ void buildAgeTips(CompliancePanels& c, GameScene& game, GameObject& layer, engin
   badgeText.outline = 1;
   badgeText.outlineColor = Color::rgb(0x1f5a38);
   engine::localize("txtAgeTipTitle", panel_widgets::text(*p, "Title", {560, 110}, {40, 620}, 66, palette::kGold, ""));
-  panel_widgets::ScrollingText body = panel_widgets::scrollingText(*p, "Text", {860, 1030}, {0, -20},
+  panel_widgets::ScrollingText body = panel_widgets::scrollingText(*p, "Text", {820, 1030}, {0, -20},
                                                    complianceText(game.options.assetsDir, "age_tip.txt"), 40,
                                                    palette::kPaper);
   c.ageTipsText = body.scroll;
   panel_widgets::ButtonParts close =
-      panel_widgets::woodButton(*p, "CloseButton", {380, 120}, {0, -640}, "", panel_widgets::kGreen);
+      panel_widgets::woodButton(*p, "CloseButton", {380, 120}, {0, -620}, "", panel_widgets::kGreen);
   engine::localizeButton("txtGotIt", *close.button);
   close.button->onClick.add([&script, &scene = *game.scene] {
     if (admitButtonTap(scene, nullptr)) script.onClose();
@@ -157,14 +157,15 @@ GameObject& textView(GameObject& parent, const char* name, const std::string& ti
                      engine::Localization&, engine::Button*& close, engine::ScrollRect*& scroll) {
   GameObject* p = nullptr;
   GameObject& view = panel_widgets::dialog(parent, name, {1000, 1760}, p, 120);
-  panel_widgets::text(*p, "Title", {880, 110}, {0, 770}, 62, palette::kGold, title);
-  scroll = panel_widgets::scrollingText(*p, "Text", {900, 1400}, {0, 20}, body, 38, palette::kPaper).scroll;
-  panel_widgets::ButtonParts back = panel_widgets::woodButton(*p, "CloseButton", {360, 120}, {0, -775}, "",
+  // The text and the way back clear of the panel's gilt line (40 inside its edges).
+  panel_widgets::text(*p, "Title", {840, 110}, {0, 770}, 62, palette::kGold, title).shrinkToFit = true;
+  scroll = panel_widgets::scrollingText(*p, "Text", {860, 1360}, {0, 30}, body, 38, palette::kPaper).scroll;
+  panel_widgets::ButtonParts back = panel_widgets::woodButton(*p, "CloseButton", {360, 120}, {0, -745}, "",
                                               panel_widgets::kButtonWood);
   engine::localizeButton("txtBack", *back.button);
   // The close button's containing object is the view itself.
   back.button->gameObject().setParent(&view);
-  back.button->gameObject().getComponent<engine::RectTransform>()->setAnchoredPosition({0, -775});
+  back.button->gameObject().getComponent<engine::RectTransform>()->setAnchoredPosition({0, -745});
   back.button->gameObject().addComponent<BtnCloseScript>();
   close = back.button;
   view.setActive(false);
@@ -196,6 +197,8 @@ void buildPrivacy(CompliancePanels& c, GameScene& game, GameObject& layer, engin
   panel_widgets::ButtonParts agree =
       panel_widgets::woodButton(*p, "AgreeButton", {390, 130}, {215, -300}, "", panel_widgets::kGreen, 54);
   engine::localizeButton("txtAgree", *agree.button);
+  panel_widgets::sameLabelSize(agreement.button->gameObject(), {agreement.button, policy.button});
+  panel_widgets::sameLabelSize(refuse.button->gameObject(), {refuse.button, agree.button});
   agree.button->gameObject().addComponent<AgreeBtnScript>();
   refuse.button->gameObject().addComponent<NotAgreeBtnScript>();
 

@@ -50,6 +50,7 @@ std::unique_ptr<GameScene> buildGameScene(engine::Scene& scene, engine::Settings
   game->screens = &buildGameScreens(scene, *game->gameManager, *game->play);
   game->compliance = &buildCompliancePanels(*game);
   connectGameScreens(*game->screens, *game->ui);
+  fitScreensAboveBanner(*game);
   connectBoosters(*game);
   connectLeaderboardControls(*game);
   game->sound = &buildSettingsScene(*game);

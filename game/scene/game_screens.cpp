@@ -16,6 +16,7 @@
 #include "game/levels/hero_order.hpp"
 #include "game/levels/level_text.hpp"
 #include "game/scene/block_art.hpp"
+#include "game/scene/panel_widgets.hpp"
 #include "game/scene/play_screen.hpp"
 #include "game/scene/screen_parts.hpp"
 #include "game/scene/screens_art.hpp"
@@ -159,7 +160,7 @@ engine::UiText& starCount(GameObject& parent, const std::string& name, Vec2 anch
 Header header(GameObject& screen, const std::string& title) {
   // The back control at the left corner, the star count at the right one, and the title in the
   // room between them whatever the canvas's width, so a longer title (English) runs under neither.
-  constexpr float kEdge = 30, kBackWidth = 200, kStarsWidth = 300, kGap = 8;
+  constexpr float kEdge = kFrameInset, kBackWidth = 200, kStarsWidth = 300, kGap = 8;
   Header h;
   h.back = &parts::woodButton(screen, "BackButton", {0, 1}, {0, 1}, {kBackWidth, 110}, {kEdge, -kHeaderTop - 10}, "",
                               screens_art::kWoodButton, 48);
@@ -195,6 +196,7 @@ void GameScreens::layoutMainControls() {
     const float x = (float(i) - float(shown.size() - 1) / 2) * gap;
     shown[i]->gameObject().getComponent<engine::RectTransform>()->setAnchoredPosition({x, 150});
   }
+  if (main) panel_widgets::sameLabelSize(main->gameObject(), shown);
 }
 
 const std::string& GameScreens::currentScreen() const {

@@ -36,21 +36,24 @@ using engine::Vec2;
 
 constexpr Color kWhite{255, 255, 255, 255};
 
-// The view of the pages: the screen below the header and above the page number.
+// The view of the pages: the screen below the header and above the page number, inside the
+// backdrop's frame at the sides (with the page's padding).
 constexpr float kHeaderHeight = kContentTop;
 constexpr float kFooterHeight = 150;
+constexpr float kPagePadding = 30;
+constexpr float kPagesSide = kFrameInset - kPagePadding;
 // Grid of a page: 3 × 3 cells with this padding and spacing; the cell reference is a third of the
 // page each way less what padding and spacing take from it.
-constexpr float kPagePadding = 30;
-constexpr float kCardSpacing = 30;
+constexpr float kCardSpacing = 20;
 constexpr float kCellInset = (2 * kPagePadding + 2 * kCardSpacing) / 3;
-// The card's parts, in canvas units of a card at the reference size (320 × 453).
-constexpr Vec2 kCardSize{(1080 - 3 * kCellInset) / 3, (1920 - kHeaderHeight - kFooterHeight) / 3 - kCellInset};
+// The card's parts, in canvas units of a card at the reference size (about 304 × 457).
+constexpr Vec2 kCardSize{(1080 - 2 * kPagesSide) / 3 - kCellInset,
+                         (1920 - kHeaderHeight - kFooterHeight) / 3 - kCellInset};
 constexpr Vec2 kBoardSize{220, 269};  // 4.5 × 5.5 cells of 49
 constexpr float kBoardTop = 70;
 constexpr int kStarSlots = 14;     // ceil(mini / 10) of the hardest level the packs hold
 constexpr int kStarsPerRow = 7;
-constexpr float kStarSize = 38;
+constexpr float kStarSize = 36;    // a row of 7 inside the card's gilt line
 
 engine::UiImage& picture(GameObject& o, engine::PicturePtr p) {
   auto& image = o.addComponent<engine::UiImage>(kWhite, std::move(p));
@@ -106,8 +109,9 @@ void buildCard(GameObject& root, GameManager* gm, const std::vector<GridContaine
   LevelListItem* cp = &card;
   parts::onTap(button, [cp] { cp->OnEventClicked(); });
 
-  GameObject& title = parts::fixed(root, "LevelText", {0.5f, 1}, {0.5f, 1}, {296, 60}, {0, -10});
+  GameObject& title = parts::fixed(root, "LevelText", {0.5f, 1}, {0.5f, 1}, {272, 60}, {0, -10});
   card.levelText = &parts::textIn(title, "", 34, palette::kGold);
+  card.levelText->shrinkToFit = true;  // inside the card's gilt line
 
   GameObject& board = parts::fixed(root, "Board", {0.5f, 1}, {0.5f, 1}, kBoardSize, {0, -kBoardTop});
   static const engine::PicturePtr boardArt = boardPicture();
@@ -119,7 +123,7 @@ void buildCard(GameObject& root, GameManager* gm, const std::vector<GridContaine
   frt.sizeDelta = {0, 0};
   card.blockContainer = &floor;
 
-  GameObject& stars = parts::fixed(root, "Stars", {0.5f, 0}, {0.5f, 0}, {300, 96}, {0, 10});
+  GameObject& stars = parts::fixed(root, "Stars", {0.5f, 0}, {0.5f, 0}, {276, 96}, {0, 10});
   static const engine::PicturePtr slotArt = starPicture(false);
   static const engine::PicturePtr litArt = starPicture(true);
   for (int i = 0; i < kStarSlots; ++i) {
@@ -197,12 +201,12 @@ LevelScreen& buildLevelScreen(GameObject& screensRoot, GameManager& gm, GameScre
   GameScreens* sp = &screens;
   parts::onTap(*h.back, [sp] { sp->Back(); });
 
-  GameObject& label = parts::fixed(o, "PageLabel", {0.5f, 0}, {0.5f, 0}, {260, 90}, {0, 36});
+  GameObject& label = parts::fixed(o, "PageLabel", {0.5f, 0}, {0.5f, 0}, {260, 90}, {0, kFrameInset});
   picture(label, screens_art::platePicture());
   GameObject& labelText = parts::stretched(label, "Text");
   screen.pageText = &parts::textIn(labelText, "1/1", 48, palette::kGold);
 
-  GameObject& area = parts::stretched(o, "Pages", 0, 0, kHeaderHeight, kFooterHeight);
+  GameObject& area = parts::stretched(o, "Pages", kPagesSide, kPagesSide, kHeaderHeight, kFooterHeight);
   // Shared by every card (see anchorGrid).
   auto anchors = std::make_shared<std::vector<GridContainer>>(anchorGrid(area));
   GameManager* gmp = &gm;

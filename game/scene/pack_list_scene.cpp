@@ -87,12 +87,13 @@ PackScreen& buildPackScreen(GameObject& screensRoot, GameManager& gm, GameScreen
   screen.transition = engine::Screen::Transition::Slide;
   Header h = header(o, "");
   engine::localize("txtSelectLevel", *h.title);
+  h.title->fontSize = 64;  // as the packs' titles on their level pages
   screens.packBackButton = h.back;
   screen.starAllModeText = h.stars;
   GameScreens* sp = &screens;
   parts::onTap(*h.back, [sp] { sp->Back(); });
 
-  GameObject& view = parts::stretched(o, "PackScroll", 40, 40, kContentTop, 30);
+  GameObject& view = parts::stretched(o, "PackScroll", kFrameInset, kFrameInset, kContentTop, kFrameInset);
   view.addComponent<engine::RectMask>();
   view.addComponent<engine::UiImage>(Color{0, 0, 0, 0});  // clear; a drag may start between the entries
   GameObject& content = view.addChild("Content");

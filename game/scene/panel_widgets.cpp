@@ -1,5 +1,7 @@
 #include "game/scene/panel_widgets.hpp"
 
+#include <algorithm>
+#include <cmath>
 #include <map>
 
 #include "engine/render/painter.hpp"
@@ -49,7 +51,9 @@ ButtonParts woodButton(GameObject& parent, const std::string& name, Vec2 size, V
                        Color face, float fontSize) {
   GameObject& o = box(parent, name, size, pos);
   image(o, cachedButton(face));
-  GameObject& t = fill(o, "Text");
+  GameObject& t = o.addChild("Text");
+  const float pad = labelPadding(size);
+  t.addComponent<engine::RectTransform>().stretch(pad, pad, 0, 0);
   auto& ut = t.addComponent<engine::UiText>(label, fontSize, palette::kPaper);
   ut.outline = 1;
   ut.outlineColor = face.scaled(0.4f);
@@ -62,7 +66,12 @@ ButtonParts woodButton(GameObject& parent, const std::string& name, Vec2 size, V
 GameObject& dialog(GameObject& layer, const std::string& name, Vec2 panelSize, GameObject*& panel,
                    std::uint8_t dim) {
   GameObject& root = fill(layer, name);
-  GameObject& backdrop = fill(root, "Backdrop");
+  // The dim reaches well past the dialog's layer, so it covers the whole screen (the banner strip
+  // under a layer kept above it, the sides of a layer narrower than the screen) and takes every
+  // tap there.
+  constexpr float kReach = 4000;
+  GameObject& backdrop = root.addChild("Backdrop");
+  backdrop.addComponent<engine::RectTransform>().stretch(-kReach, -kReach, -kReach, -kReach);
   backdrop.addComponent<engine::UiImage>(Color{0, 0, 0, dim});
   panel = &box(root, "Panel", panelSize, {0, 0});
   static const engine::PicturePtr picture = panelPicture(kPanelWood);
@@ -72,6 +81,62 @@ GameObject& dialog(GameObject& layer, const std::string& name, Vec2 panelSize, G
 
 void onClick(engine::Button* b, std::function<void()> f) {
   if (b) b->onClick.add(std::move(f));
+}
+
+namespace {
+
+struct SameLabelSize : engine::Component {
+  struct Label {
+    engine::UiText* text = nullptr;
+    float base = 0;  // the size it was made with
+    std::string seen;
+    float seenWidth = -1;
+    bool seenShown = false;
+  };
+  std::vector<Label> labels;
+
+  void lateUpdate(float) override {
+    bool changed = false;
+    for (Label& l : labels) {
+      const float w = l.text->gameObject().getComponent<engine::RectTransform>()->rect().w;
+      const bool shown = l.text->gameObject().activeInHierarchy();
+      if (l.text->text != l.seen || w != l.seenWidth || shown != l.seenShown) changed = true;
+      l.seen = l.text->text;
+      l.seenWidth = w;
+      l.seenShown = shown;
+    }
+    if (!changed) return;
+    // As a label's own shrinking measures its room (see UiText::shrinkToFit); a hidden button's
+    // label does not count.
+    float common = 0;
+    for (Label& l : labels) {
+      l.text->fontSize = l.base;
+      if (!l.seenShown) continue;
+      const float room = l.seenWidth * 0.92f - 2.0f * float(l.text->outline);
+      const float width = l.text->text.empty() ? 0 : measureUiText(*l.text, l.text->text, 0).x;
+      const float fitted = width > room && width > 0 ? l.base * room / width : l.base;
+      common = common == 0 ? fitted : std::min(common, fitted);
+    }
+    if (common <= 0) return;  // none on view
+    for (Label& l : labels) l.text->fontSize = std::min(l.base, std::floor(common));
+  }
+};
+
+}  // namespace
+
+void sameLabelSize(GameObject& host, const std::vector<engine::Button*>& buttons) {
+  auto* same = host.getComponent<SameLabelSize>();
+  if (!same) same = &host.addComponent<SameLabelSize>();
+  std::vector<SameLabelSize::Label> labels;
+  for (engine::Button* b : buttons) {
+    auto* t = b ? b->gameObject().getComponentInChildren<engine::UiText>() : nullptr;
+    if (!t) continue;
+    float base = t->fontSize;  // a label already in the row keeps the size it was made with
+    for (const SameLabelSize::Label& l : same->labels)
+      if (l.text == t) base = l.base;
+    labels.push_back({t, base, {}, -1, false});
+  }
+  same->labels = std::move(labels);
 }
 
 

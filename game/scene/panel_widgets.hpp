@@ -8,6 +8,7 @@
 //   GameObject& root = dialog(layer, "LeaderboardLogin", {860, 700}, p);
 //   text(*p, "Title", {760, 90}, {0, 260}, 58, palette::kGold, "排行榜");
 //   ButtonParts ok = woodButton(*p, "OkButton", {320, 120}, {0, -230}, "登录", kGreen);
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -50,6 +51,9 @@ struct ButtonParts {
   engine::Button* button = nullptr;
   engine::UiText* label = nullptr;
 };
+// The room kept free at either side of a button's label, clear of the rounded ends (a longer
+// label, English, is set smaller rather than run to the edges).
+inline float labelPadding(Vec2 buttonSize) { return 0.16f * std::min(buttonSize.x, buttonSize.y); }
 // A lacquered wooden button with a paper label (outlined in the button's dark shade).
 ButtonParts woodButton(GameObject& parent, const std::string& name, Vec2 size, Vec2 pos, const std::string& label,
                        Color face, float fontSize = 50);
@@ -57,6 +61,11 @@ ButtonParts woodButton(GameObject& parent, const std::string& name, Vec2 size, V
 GameObject& dialog(GameObject& layer, const std::string& name, Vec2 panelSize, GameObject*& panel,
                    std::uint8_t dim = 150);
 void onClick(engine::Button* b, std::function<void()> f);
+
+// The labels of a row of buttons at one size: where one label is set smaller to stand inside its
+// button (a longer word, English), the others of the row are set at that size too. Kept up to
+// date (a change of language) by a component on `host`.
+void sameLabelSize(GameObject& host, const std::vector<engine::Button*>& buttons);
 
 // A single-line text field on a paper inset, with its placeholder.
 engine::InputField& textField(GameObject& parent, const std::string& name, Vec2 size, Vec2 pos,

@@ -20,6 +20,7 @@
 #include "game/gameplay/playing_manager.hpp"
 #include "game/scene/block_art.hpp"
 #include "game/scene/hint_panel.hpp"
+#include "game/scene/panel_widgets.hpp"
 #include "game/scene/screen_widgets.hpp"
 #include "game/ui/game_manager.hpp"
 #include "game/ui/popup_ad_tips.hpp"
@@ -115,9 +116,11 @@ void buildControls(PlayScreen& s, GameObject& ui) {
   const char* names[] = {"PauseButton", "HintButton", "UndoButton", "ReplayButton"};
   const char* tags[] = {"txtPause", "txtHint", "txtUndo", "txtReplay"};
   for (int i = 0; i < 4; ++i) {
-    s.controls.push_back(&button(row, names[i], 0.275f + 1.15f * float(i), -1.5f, 0.95f, 0.7f, "", kButton, true));
+    // As wide as the row allows (its ends line up with the board's frame), for the longer labels.
+    s.controls.push_back(&button(row, names[i], 0.275f + 1.15f * float(i), -1.5f, 1.05f, 0.7f, "", kButton, true));
     engine::localizeButton(tags[i], *s.controls.back());
   }
+  panel_widgets::sameLabelSize(row, s.controls);
   PlayScreen* sp = &s;
   onTap(*s.controls[0], [sp] {
     // A drag that this tap ends may win the level: then the result popup is up instead.
@@ -221,6 +224,7 @@ void buildWinPopup(PlayScreen& s, GameObject& layer, GameManager& gm) {
   engine::localizeButton("txtLevelList", *s.levelListButton);
   engine::localizeButton("txtReplay", *s.backButton);
   engine::localizeButton("txtNextLevel", *s.nextButton);
+  panel_widgets::sameLabelSize(group, {s.levelListButton, s.backButton, s.nextButton});
   win.nextBtn = s.nextButton;
   GameManager* gmp = &gm;
   win.wonLevelMini = [gmp] { return gmp->winReplayCurrentLevel ? gmp->winReplayCurrentLevel->mini() : 0; };
@@ -250,7 +254,8 @@ void buildAdTipsPopup(PlayScreen& s, GameObject& layer) {
 
 void buildPausePopup(PlayScreen& s, GameObject& layer) {
   GameObject* p = nullptr;
-  auto& root = popupRoot(layer, "PopupPause", 3.4f, 3.2f, p);
+  // As wide as the result popup: three controls side by side inside the gilt line.
+  auto& root = popupRoot(layer, "PopupPause", WinPopupLayout::kWidth, 3.2f, p);
   auto& pause = root.addComponent<PopupPause>();
   pause.id = PopupPause::kId;
   engine::localize("txtPause", label(*p, "Title", 0, 0.6f, 3.0f, 0.6f, 0.5f, kGold, "", false));
@@ -258,6 +263,7 @@ void buildPausePopup(PlayScreen& s, GameObject& layer) {
   s.resumeButton = &button(*p, "ResumeButton", 0.8f, -0.45f, 1.4f, 0.7f, "", kNextButton, false);
   engine::localizeButton("txtLevelList", *s.pauseLevelListButton);
   engine::localizeButton("txtResume", *s.resumeButton);
+  panel_widgets::sameLabelSize(*p, {s.pauseLevelListButton, s.resumeButton});
   PlayScreen* sp = &s;
   onTap(*s.resumeButton, [sp] { sp->popups->Hide(PopupPause::kId); });
   s.popupPause = &pause;

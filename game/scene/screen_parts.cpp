@@ -6,6 +6,7 @@
 #include "game/ui/ui_panel.hpp"
 #include "engine/widgets/ui_image.hpp"
 #include "game/scene/block_art.hpp"
+#include "game/scene/panel_widgets.hpp"
 
 namespace klotski::parts {
 
@@ -38,7 +39,8 @@ engine::Button& woodButton(engine::GameObject& parent, const std::string& name, 
   const std::uint32_t key = (std::uint32_t(face.r) << 16) | (std::uint32_t(face.g) << 8) | face.b;
   if (!pictures[key]) pictures[key] = buttonPicture(face);
   o.addComponent<engine::UiImage>(engine::Color{255, 255, 255, 255}, pictures[key]);
-  engine::GameObject& t = stretched(o, "Text");
+  const float pad = panel_widgets::labelPadding(size);
+  engine::GameObject& t = stretched(o, "Text", pad, pad, 0, 0);
   engine::UiText& text = textIn(t, label, fontSize, palette::kPaper);
   text.outline = 1;
   text.outlineColor = face.scaled(0.4f);

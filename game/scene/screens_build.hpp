@@ -23,6 +23,9 @@ namespace screens_build {
 // screen's content starts below the header.
 inline constexpr float kHeaderTop = 150;
 inline constexpr float kContentTop = 290;
+// What the screens hold stays this far inside the screen's edges, clear of the backdrop's gilt
+// frame (its inner line lies 4 % of the screen's width inside the edge).
+inline constexpr float kFrameInset = 64;
 
 // A full-screen screen object with the backdrop.
 engine::GameObject& screenRoot(engine::GameObject& parent, const std::string& name);

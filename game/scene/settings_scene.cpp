@@ -186,19 +186,22 @@ void connectEntries(SettingsScene& s, GameScene& game) {
   if (!play || !play->popupPause || !play->resumeButton || !play->pauseLevelListButton) return;
   GameObject& pausePanel = *play->resumeButton->gameObject().parent();
   const float cell = PlayScreen::kPixelsPerCell;
-  ButtonParts b = woodButton(pausePanel, "SettingsButton", {1.0f * cell, 0.7f * cell}, {0, -0.45f * cell}, "",
+  // Three controls side by side inside the popup's gilt line: the way back, the settings, continue
+  // (as the result popup's three).
+  constexpr float kWidth = 1.06f, kStep = 1.16f;
+  ButtonParts b = woodButton(pausePanel, "SettingsButton", {kWidth * cell, 0.7f * cell}, {0, -0.45f * cell}, "",
                              kButtonWood, 0.7f * 0.42f * cell);
   engine::localizeButton("txtSettings", *b.button);
   s.pauseSettingsButton = b.button;
-  // Three controls side by side: the way back, the settings, continue.
   auto place = [cell](engine::Button* button, float x) {
     auto* rt = button->gameObject().getComponent<engine::RectTransform>();
-    rt->setSize({1.0f * cell, 0.7f * cell});
+    rt->setSize({kWidth * cell, 0.7f * cell});
     rt->setAnchoredPosition({x * cell, -0.45f * cell});
   };
-  place(play->pauseLevelListButton, -1.1f);
+  place(play->pauseLevelListButton, -kStep);
   place(b.button, 0);
-  place(play->resumeButton, 1.1f);
+  place(play->resumeButton, kStep);
+  sameLabelSize(pausePanel, {play->pauseLevelListButton, b.button, play->resumeButton});
   engine::Scene* scene = game.scene;
   onClick(b.button, [scene, panel, object = &b.button->gameObject()] {
     if (admitButtonTap(*scene, object)) panel->Show();

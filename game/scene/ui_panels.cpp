@@ -1,5 +1,6 @@
 #include "game/scene/ui_panels.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <vector>
@@ -54,21 +55,45 @@ std::function<void(bool)> pairLayout(GameObject* single, GameObject* other, floa
   };
 }
 
+// A message dialog's column: the title at the top, the buttons at the bottom and the message
+// between them, as tall as its lines and never lower than `minMessage`; the panel grows with it,
+// so a long message keeps its distance from the title and the buttons.
+std::function<void(bool)> messageLayout(GameObject* panel, engine::UiText* title, engine::UiText* message,
+                                        GameObject* single, GameObject* other, float minMessage) {
+  return [=](bool two) {
+    // From the panel's top: 35 to the title's box (90 high); from its bottom: 45 to the buttons'
+    // (120 high); 30 between the message and either.
+    constexpr float kTitleCentre = 80, kButtonsCentre = 105, kTitleRoom = 125, kButtonsRoom = 165, kGap = 30;
+    constexpr float kLinesSpare = 20;  // a measure a little short of the drawing never cuts a line
+    auto* mrt = message->gameObject().getComponent<engine::RectTransform>();
+    const float width = mrt->sizeDelta.x;
+    const float h = std::max(minMessage, measureUiText(*message, message->text, width).y + kLinesSpare);
+    const float height = kTitleRoom + kGap + h + kGap + kButtonsRoom;
+    auto* prt = panel->getComponent<engine::RectTransform>();
+    prt->sizeDelta = {prt->sizeDelta.x, height};
+    title->gameObject().getComponent<engine::RectTransform>()->setAnchoredPosition({0, height / 2 - kTitleCentre});
+    mrt->sizeDelta = {width, h};
+    mrt->setAnchoredPosition({0, (kButtonsRoom - kTitleRoom) / 2});
+    pairLayout(single, other, -height / 2 + kButtonsCentre, 50)(two);
+  };
+}
+
 void buildAlert(UiPanels& ui, GameObject& layer, engine::Localization& loc) {
   GameObject* p = nullptr;
   GameObject& root = dialog(layer, "AlertTips", {860, 600}, p);
   auto& alert = root.addComponent<AlertTipsScript>();
   alert.panel = p;
   alert.backdrop = root.findChild("Backdrop");
-  engine::localize("txtAlertTitle", text(*p, "Title", {760, 90}, {0, 220}, 58, palette::kGold, ""));
-  alert.txtTips = &text(*p, "Message", {740, 250}, {0, 40}, 46, palette::kPaper, "", true);
+  engine::UiText& title = text(*p, "Title", {760, 90}, {0, 220}, 58, palette::kGold, "");
+  engine::localize("txtAlertTitle", title);
+  alert.txtTips = &text(*p, "Message", {740, 250}, {0, 20}, 46, palette::kPaper, "", true);
   ButtonParts yes = woodButton(*p, "YesButton", {320, 120}, {0, -195}, loc.Get("txtOK"), kGreen);
   ButtonParts no = woodButton(*p, "NoButton", {320, 120}, {-180, -195}, loc.Get("txtNo"), kButtonWood);
   alert.YesButton = &yes.button->gameObject();
   alert.NoButton = &no.button->gameObject();
   alert.YesButtonDesc = yes.label;
   alert.NoButtonDesc = no.label;
-  alert.layoutButtons = pairLayout(alert.YesButton, alert.NoButton, -195, 50);
+  alert.layoutButtons = messageLayout(p, &title, alert.txtTips, alert.YesButton, alert.NoButton, 250);
   onClick(yes.button, [&alert] { alert.OnOkButtonPressed(); });
   onClick(no.button, [&alert] { alert.OnNoButtonPressed(); });
   ui.alert = &alert;
@@ -91,7 +116,7 @@ void buildMessage(UiPanels& ui, GameObject& layer, engine::Localization& loc) {
   m.positiveText = pos.label;
   m.negativeButton = &neg.button->gameObject();
   m.negativeText = neg.label;
-  m.layoutButtons = pairLayout(m.positiveButton, m.negativeButton, -210, 50);
+  m.layoutButtons = messageLayout(p, m.txtTitle, m.txtMessage, m.positiveButton, m.negativeButton, 260);
   onClick(pos.button, [&m] { m.OnPositiveButtonPressed(); });
   onClick(neg.button, [&m] { m.OnNegativeButtonPressed(); });
   ui.message = &m;
@@ -145,7 +170,7 @@ void buildToolUse(UiPanels& ui, GameObject& layer, engine::Localization& loc, co
   // would run into the mark).
   GameObject& mark = box(video.button->gameObject(), "VideoMark", {86, 70}, {-215, 0});
   image(mark, videoMarkPicture()).raycastTarget = false;
-  video.label->gameObject().getComponent<engine::RectTransform>()->stretch(60, 0, 0, 0);
+  video.label->gameObject().getComponent<engine::RectTransform>()->stretch(88, labelPadding({600, 140}), 0, 0);
   q.BtnRescueWithAds = video.button;
 
   ButtonParts gems = woodButton(*p, "GemsButton", {600, 140}, {0, -320}, "", kButtonWood, 54);
@@ -370,10 +395,14 @@ UiPanels& buildUiPanels(engine::Scene& scene, const UiPanelsOptions& options) {
                                         }};
   c.rewardAnimation = &ui.rewardAnimation;
 
-  GameObject& toastObject = fill(canvasObject, "Toast");
-  ui.toast = &toastObject.addComponent<engine::Toast>();
-
   canvasObject.setActive(true);
+
+  GameObject& toastCanvas = scene.createObject("ToastCanvas");
+  toastCanvas.setActive(false);
+  toastCanvas.addComponent<engine::Canvas>().order = options.toastCanvasOrder;
+  GameObject& toastObject = fill(toastCanvas, "Toast");
+  ui.toast = &toastObject.addComponent<engine::Toast>();
+  toastCanvas.setActive(true);
 
   c.toolUseQuery = ui.toolUse;
   c.alertTips = ui.alert;

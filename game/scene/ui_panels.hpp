@@ -39,6 +39,7 @@ struct UiPanelsOptions {
   int rescueGameGemsAmount = 10;           // the gem price of a tool (app settings)
   std::function<void()> hintGame;          // starts the hint on the play field
   int canvasOrder = 50;                    // above the screens' canvases
+  int toastCanvasOrder = 950;              // the toast's own canvas: over everything, ad videos included
 };
 
 struct UiPanels {

@@ -382,12 +382,14 @@ LocalAdNetwork::~LocalAdNetwork() = default;
 void LocalAdNetwork::awake() {
   core_->owner = this;
   core_->mainQueue = scene().mainThreadQueue();
-  // The network's own canvas, over every screen of the game: the banner under the video.
+  // The network's own canvases: the banner strip under the game's, the video over every screen.
   engine::GameObject& root = gameObject();
+  auto& bannerCanvas = root.addChild("AdBannerCanvas");
+  bannerCanvas.addComponent<engine::Canvas>().order = kBannerCanvasOrder;
+  auto& banner = bannerCanvas.addChild("Banner");
+  core_->banner = &banner.addComponent<AdBannerStrip>();
   auto& ui = root.addChild("AdCanvas");
   ui.addComponent<engine::Canvas>().order = kCanvasOrder;
-  auto& banner = ui.addChild("Banner");
-  core_->banner = &banner.addComponent<AdBannerStrip>();
   auto& video = ui.addChild("Video");
   AdVideoOverlay& overlay = video.addComponent<AdVideoOverlay>();
   std::weak_ptr<Core> weak = core_;

@@ -40,7 +40,10 @@ class LocalAdNetwork : public engine::Component, public AdNetwork {
   };
   // The banner strip's height in canvas pixels (the 320 × 50 express size at three pixels a point).
   static constexpr float kBannerHeight = 150;
-  static constexpr int kCanvasOrder = 900;  // over every screen of the game
+  static constexpr int kCanvasOrder = 900;  // the videos: over every screen and dialog of the game
+  // The banner strip: under the game's canvases, which keep their screens above the strip, so the
+  // dim layer of a dialog covers the strip as it covers the rest of the screen.
+  static constexpr int kBannerCanvasOrder = -10;
 
   explicit LocalAdNetwork(AdNetworkSettings settings = {}, Hooks hooks = {});
   ~LocalAdNetwork() override;

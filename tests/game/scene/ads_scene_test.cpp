@@ -3,19 +3,29 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
+#include <vector>
 #include <string>
 
 #include "engine/core/log.hpp"
 #include "engine/render/camera.hpp"
 #include "engine/render/headless_renderer.hpp"
 #include "engine/render/image.hpp"
+#include "engine/kit/toast.hpp"
 #include "engine/widgets/button.hpp"
+#include "engine/widgets/graphic.hpp"
 #include "engine/widgets/rect_transform.hpp"
 #include "game/ads/ad_manager.hpp"
 #include "game/scene/ads_scene.hpp"
+#include "game/scene/compliance_panels.hpp"
+#include "game/scene/game_screens.hpp"
 #include "game/scene/ui_panels.hpp"
 #include "game/ui/popup_ad_tips.hpp"
+#include "game/ui/alert_tips_script.hpp"
+#include "game/ui/introduce_game_screen.hpp"
 #include "game/ui/tool_use_query_script.hpp"
+#include "game/ui/ui_controller.hpp"
+#include "game/ui/ui_panel.hpp"
 #include "services/adnetwork/ad_video_overlay.hpp"
 #include "services/adnetwork/local_ad_network.hpp"
 #include "tests/game/scene/play_fixture.hpp"
@@ -172,6 +182,139 @@ TEST(AdsInTheGame, ThePlayScreenSitsAboveTheBannerStrip) {
   fx.drag(0.5f, 0.5f, 1.5f, 0.5f);
   EXPECT_TRUE(testing::near(fx.pos(3), 1, 0)) << fx.pos(3).x << "," << fx.pos(3).y;
   EXPECT_EQ(fx.gm->move, 1);
+}
+
+// Every element of a screen stands above the strip; a clipped view counts by its own rectangle
+// (the list it scrolls may run below it).
+void expectAbove(engine::GameObject& o, float strip, const std::string& where) {
+  if (!o.activeSelf()) return;
+  const auto* rt = o.getComponent<engine::RectTransform>();
+  if (rt && (o.getComponent<engine::Graphic>() || o.getComponent<engine::RectMask>())) {
+    const engine::RectF r = rt->canvasRect();
+    EXPECT_GE(r.y, strip - 0.5f) << where << ": " << o.path() << " reaches down to " << r.y;
+  }
+  if (o.getComponent<engine::RectMask>()) return;
+  for (const auto& c : o.children()) expectAbove(*c, strip, where);
+}
+
+// The brightness of the middle of the banner strip in a frame drawn now.
+int stripBrightness(PlayFixture& fx, const std::string& path) {
+  fx.render->setEnabled(true);
+  fx.render->captureNextFrame(path);
+  fx.clock->frames(1);
+  fx.render->setEnabled(false);
+  engine::Image img = engine::Image::loadPng(path);
+  if (img.empty()) return -1;
+  const engine::Color c = img.pixel(img.width / 2 + img.width / 4, img.height - 10);
+  return int(c.r) + int(c.g) + int(c.b);
+}
+
+// The menu screens and the dialogs stand above the banner strip as the play screen does (the
+// strip covered the main screen's frame and touched its bottom controls; the level pages' page
+// number lay under it; a tall dialog ran under it), and a dialog's dim covers the whole screen,
+// the strip included (the result popup dimmed the screen but not the strip).
+TEST(AdsInTheGame, ScreensAndDialogsStandAboveTheBannerStripAndADialogDimsItToo) {
+  setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  engine::HeadlessRenderer renderer{engine::HeadlessRenderer::Options{1080, 1920, 540, 960}};
+  const std::string t = boardLevel(kOpenBoard, 10);
+  PlayFixture fx({t, t}, {}, nullptr, &renderer, withAds);
+  fx.render->setEnabled(false);
+  fx.clock->advance(12);
+  ASSERT_TRUE(fx.game->ads->network->bannerOnScreen());
+  const float strip = LocalAdNetwork::kBannerHeight;
+  GameScreens& screens = *fx.game->screens;
+  for (const char* id : {"main", "packs", "levels"}) {
+    screens.screens->Show(id, false, true);
+    fx.clock->advance(0.5);
+    engine::GameObject* root = fx.scene->find(std::string(id) == "main"    ? "MainScreen"
+                                              : std::string(id) == "packs" ? "PackScreen"
+                                                                           : "LevelScreen");
+    ASSERT_NE(root, nullptr) << id;
+    expectAbove(*root, strip, id);
+  }
+  screens.screens->Show("main", false, true);
+  fx.clock->advance(0.5);
+
+  const test_support::ScratchFolder shots("ads_scene_strip");
+  const int open = stripBrightness(fx, shots.str("open.png"));
+  UiPanels& ui = *fx.game->ui;
+  CompliancePanels& c = *fx.game->compliance;
+  const engine::Vec2 canvas = ui.canvas->size();
+  struct Dialog {
+    const char* name;
+    std::function<void()> show, hide;
+  };
+  const std::vector<Dialog> dialogs = {
+      {"AlertTips", [&] { ui.controller->ShowAlertTip("网络连接失败，请稍后再试。"); }, [&] { ui.alert->Hide(); }},
+      {"IntroduceGame", [&] { ui.introduce->Show(); }, [&] { ui.introduce->Hide(); }},
+      {"AgeTipsPanel", [&] { c.ageTips->Show(); }, [&] { c.ageTips->Hide(); }},
+      {"PrivacyPolicyView", [&] { c.privacy->Show(); c.policyView->setActive(true); },
+       [&] { c.policyView->setActive(false); c.privacy->Hide(); }},
+  };
+  for (const Dialog& d : dialogs) {
+    d.show();
+    fx.clock->advance(0.5);
+    engine::GameObject* root = fx.scene->find(d.name);
+    ASSERT_NE(root, nullptr) << d.name;
+    const engine::RectF panel = root->findChild("Panel")->getComponent<engine::RectTransform>()->canvasRect();
+    EXPECT_GE(panel.y, strip) << d.name;
+    EXPECT_LE(panel.y + panel.h, canvas.y) << d.name;
+    const engine::RectF dim = root->findChild("Backdrop")->getComponent<engine::RectTransform>()->canvasRect();
+    EXPECT_TRUE(dim.x <= 0 && dim.y <= 0 && dim.x + dim.w >= canvas.x && dim.y + dim.h >= canvas.y) << d.name;
+    EXPECT_LT(stripBrightness(fx, shots.str(std::string(d.name) + ".png")), open * 3 / 4) << d.name;
+    d.hide();
+    fx.clock->advance(0.5);
+  }
+
+  // The result popup on the play screen dims the strip as well.
+  fx.openAndSettle();
+  fx.clock->advance(1);
+  const int playing = stripBrightness(fx, shots.str("playing.png"));
+  winWith(fx, 3);
+  fx.clock->advance(1);
+  EXPECT_LT(stripBrightness(fx, shots.str("won.png")), playing * 3 / 4);
+}
+
+// A toast raised while a video is on screen shows over the video (it lay under the ad canvas).
+TEST(AdsInTheGame, AToastShowsOverAVideo) {
+  setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  engine::HeadlessRenderer renderer{engine::HeadlessRenderer::Options{1080, 1920, 540, 960}};
+  PlayFixture fx({boardLevel(kOpenBoard, 10)}, {}, nullptr, &renderer, withAds);
+  fx.render->setEnabled(false);
+  fx.openAndSettle();
+  ToolUseQueryScript& dialog = *fx.game->ui->toolUse;
+  dialog.hintGame = [] {};
+  dialog.SetToolReason(ToolUseQueryScript::USE_HINT, nullptr, "");
+  dialog.Show();
+  fx.clock->advance(0.5);
+  ASSERT_TRUE(tapControl(*dialog.BtnRescueWithAds));
+  fx.clock->advance(3);
+  ASSERT_TRUE(fx.game->ads->network->videoOverlay()->onScreen());
+  engine::Toast& toast = *fx.game->ui->toast;
+  const test_support::ScratchFolder shots("ads_scene_toast");
+  auto frame = [&](const std::string& name) {
+    fx.render->setEnabled(true);
+    fx.render->captureNextFrame(shots.str(name));
+    fx.clock->frames(1);
+    fx.render->setEnabled(false);
+    return engine::Image::loadPng(shots.str(name));
+  };
+  engine::Image before = frame("video.png");
+  toast.Show("提示已用完", 2);
+  fx.clock->advance(0.3);
+  engine::Image after = frame("toast.png");
+  ASSERT_FALSE(before.empty() || after.empty());
+  engine::GameObject* box = toast.gameObject().findChild("Box");
+  ASSERT_NE(box, nullptr);
+  const engine::RectF r = box->getComponent<engine::RectTransform>()->screenRect();
+  // The toast's dark box over the video's picture, a little inside its left end.
+  const int x = int(r.x + 12) / 2, y = int(r.centerY()) / 2;
+  const engine::Color a = before.pixel(x, y), b = after.pixel(x, y);
+  EXPECT_LT(int(b.r) + int(b.g) + int(b.b), int(a.r) + int(a.g) + int(a.b) - 60)
+      << "video " << int(a.r) << "," << int(a.g) << "," << int(a.b) << " toast " << int(b.r) << "," << int(b.g) << ","
+      << int(b.b);
 }
 
 TEST(AdsInTheGame, NoAdsOptionOrSettingLeavesTheFacadeEmptyHanded) {

@@ -40,7 +40,7 @@ int runGame(const fs::path& dir, const std::string& script, int frames, const st
 // 4.0 s: the tool-use dialog's video button; 20 s: the video's close control (top right).
 constexpr const char* kScript =
     "3.0 down 0 @1.425 -1.5\n3.05 up 0 @1.425 -1.5\n"
-    "4.0 down 0 540 1088\n4.05 up 0 540 1088\n"
+    "4.0 down 0 540 1005\n4.05 up 0 540 1005\n"
     "20.0 down 0 992 86\n20.05 up 0 992 86\n";
 
 TEST(GameProgramAds, WithoutCreditsAWatchedVideoStartsTheHint) {

@@ -74,13 +74,14 @@ TEST(GameProgramBackKey, OnThePlayScreenEscapeClosesThePausePopupAndLeavesTheLev
 }
 
 TEST(GameProgramBackKey, OnTheMainScreenEscapeAsksToQuitClosesTheQuestionAndYesSendsTheGameToTheBackground) {
-  // The confirmation's "是" button is the left one, at canvas pixel (355, 1170).
+  // The confirmation's "是" button is the left one, at canvas pixel (369, 1069) (the dialogs stand
+  // above the banner strip).
   GameRun r = runGame("confirm",
                       "1.0 key back\n"
                       "1.5 key back\n"
                       "2.0 key back\n"
-                      "2.5 down 0 355 1170\n"
-                      "2.55 up 0 355 1170\n",
+                      "2.5 down 0 369 1069\n"
+                      "2.55 up 0 369 1069\n",
                       60 * 4);
   ASSERT_EQ(r.status, 0) << r.log;
   std::size_t asked = r.log.find("back key on 'HomeScreen'");

@@ -115,9 +115,9 @@ TEST(GameProgram, WalksFromTheMainScreenThroughAPackAndBack) {
   tap(look, 1.2, kSecondPack);
   ASSERT_EQ(r.run(look.str(), 2.5, "pages"), 0) << "see " << (r.dir / "pages.log");
   engine::Image pages = engine::Image::loadPng((r.dir / "pages.png").string());
-  EXPECT_TRUE(near(pages.pixel(276, 416), engine::Color::rgb(0xb3261e), 40)) << "no seal on the first card";
-  EXPECT_TRUE(near(pages.pixel(376, 546), engine::Color::rgb(0xf2c94c), 60)) << "no glow round the second card";
-  EXPECT_FALSE(near(pages.pixel(726, 546), engine::Color::rgb(0xf2c94c), 60)) << "the third card glows too";
+  EXPECT_TRUE(near(pages.pixel(294, 416), engine::Color::rgb(0xb3261e), 40)) << "no seal on the first card";
+  EXPECT_TRUE(near(pages.pixel(384, 546), engine::Color::rgb(0xf2c94c), 60)) << "no glow round the second card";
+  EXPECT_FALSE(near(pages.pixel(708, 546), engine::Color::rgb(0xf2c94c), 60)) << "the third card glows too";
   if (!HasFailure()) fs::remove_all(r.dir);  // kept for a look when it fails
 }
 

@@ -3,7 +3,9 @@
 // figure (a four-digit star requirement) shows up as a text cut off or over the plate's rim.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -11,14 +13,18 @@
 #include "engine/kit/screen_manager.hpp"
 #include "engine/render/headless_renderer.hpp"
 #include "engine/render/render_system.hpp"
+#include "engine/widgets/graphic.hpp"
 #include "engine/widgets/rect_transform.hpp"
 #include "engine/widgets/ui_text.hpp"
 #include "game/scene/game_scene.hpp"
+#include "game/scene/compliance_panels.hpp"
 #include "game/scene/game_screens.hpp"
+#include "game/scene/settings_scene.hpp"
 #include "game/scene/ui_panels.hpp"
 #include "game/ui/game_manager.hpp"
 #include "game/ui/screens/level_screen.hpp"
 #include "game/ui/screens/pack_screen.hpp"
+#include "game/ui/popup_pause.hpp"
 #include "game/ui/tool_use_query_script.hpp"
 #include "tests/game/scene/play_fixture.hpp"
 
@@ -126,16 +132,67 @@ TEST(ScreensLook, HeaderTitlesStandBetweenTheBackControlAndTheStarCount) {
   }
 }
 
-// The labels of the main screen's controls and of the tool-use dialog's video button, in either
-// language, stand clear of their buttons' rounded edges and of the video mark beside the label
-// ("How to play" filled its control to the edges; "Watch video" ran into the mark).
-TEST(ScreensLook, ControlLabelsStandClearOfTheirEdgesAndMarks) {
+// What a screen shows of an element: its rectangle clipped by the masked views above it.
+void shownRects(const engine::GameObject& o, engine::RectF clip, std::vector<std::pair<const engine::GameObject*, engine::RectF>>& out) {
+  if (!o.activeSelf()) return;
+  if (const auto* rt = o.getComponent<engine::RectTransform>()) {
+    const engine::RectF r = rt->canvasRect();
+    const float x0 = std::max(r.x, clip.x), y0 = std::max(r.y, clip.y);
+    const float x1 = std::min(r.x + r.w, clip.x + clip.w), y1 = std::min(r.y + r.h, clip.y + clip.h);
+    if (x1 <= x0 || y1 <= y0) return;  // out of view
+    const engine::RectF shown{x0, y0, x1 - x0, y1 - y0};
+    if (const auto* g = o.getComponent<engine::Graphic>(); g && g->color.a > 0) out.push_back({&o, shown});  // clear ones take taps only
+    if (o.getComponent<engine::RectMask>()) clip = shown;
+  }
+  for (const auto& c : o.children()) shownRects(*c, clip, out);
+}
+
+// The pack list and the level pages keep what they show inside the backdrop's gilt frame, whose
+// inner line lies 4 % of the screen's width inside its edges (the header's controls, the pack
+// entries and the level cards crossed it; the page number lay on its bottom lines).
+TEST(ScreensLook, ThePackListAndTheLevelPagesStayInsideTheFrame) {
   setenv("SDL_VIDEODRIVER", "offscreen", 1);
   setenv("SDL_AUDIODRIVER", "dummy", 1);
   engine::HeadlessRenderer renderer{engine::HeadlessRenderer::Options{1080, 1920, 270, 480}};
   testing::PlayFixture fx({}, {}, nullptr, &renderer, [](GameSceneOptions& o) { o.packs.clear(); });
   GameScreens& s = *fx.game->screens;
+  for (const char* language : {"zh", "en"}) {
+    ASSERT_TRUE(fx.scene->system<engine::Localization>()->loadLanguage(language)) << language;
+    const GameModeInfor& pack = fx.gm->gameModeInfors.front();
+    LevelCatalogue::GAME_MODE = pack.nameGameMode;
+    fx.gm->SelectedGameMode(pack.idGameMode);
+    for (const char* id : {"packs", "levels"}) {
+      s.screens->Show(id, false, true);
+      fx.clock->advance(0.5);
+      engine::GameObject& screen = std::string(id) == "packs" ? s.packs->gameObject() : s.levels->gameObject();
+      const engine::RectF area = screen.getComponent<engine::RectTransform>()->canvasRect();
+      const float line = 0.04f * area.w, gap = 8;
+      std::vector<std::pair<const engine::GameObject*, engine::RectF>> shown;
+      for (const auto& c : screen.children()) shownRects(*c, area, shown);
+      ASSERT_GT(shown.size(), 10u) << id;
+      for (const auto& [o, r] : shown) {
+        const std::string where = std::string(language) + " " + id + ": " + o->path();
+        EXPECT_GE(r.x, area.x + line + gap) << where;
+        EXPECT_LE(r.x + r.w, area.x + area.w - line - gap) << where;
+        EXPECT_GE(r.y, area.y + line + gap) << where;
+      }
+    }
+  }
+}
+
+// The labels of the controls, in either language, stand clear of their buttons' rounded edges
+// and of the video mark beside the label, and the controls of one row show their labels at one
+// size ("How to play", "Pause", "Replay", "下一关" filled their controls to the edges; "Watch
+// video" ran into the mark; a row set its longer words smaller than the others).
+TEST(ScreensLook, ControlLabelsStandClearOfTheirEdgesAndMarksAndARowSharesOneSize) {
+  setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  engine::HeadlessRenderer renderer{engine::HeadlessRenderer::Options{1080, 1920, 270, 480}};
+  testing::PlayFixture fx({testing::boardLevel(testing::kOpenBoard, 10)}, {}, nullptr, &renderer);
+  GameScreens& s = *fx.game->screens;
   UiPanels& ui = *fx.game->ui;
+  PlayScreen& play = *fx.screen;
+  CompliancePanels& c = *fx.game->compliance;
   const float edge = 24;  // the rounded rim and the shade of a wooden control
   auto check = [&](engine::Button& button, const std::string& where) {
     const engine::RectF b = button.gameObject().getComponent<engine::RectTransform>()->canvasRect();
@@ -150,17 +207,46 @@ TEST(ScreensLook, ControlLabelsStandClearOfTheirEdgesAndMarks) {
       EXPECT_GE(left, m.x + m.w + 8) << where << ": '" << label->text << "' runs into the mark";
     }
   };
+  auto row = [&](const std::vector<engine::Button*>& buttons, const std::string& where) {
+    ASSERT_FALSE(buttons.empty()) << where;
+    for (engine::Button* b : buttons) {
+      ASSERT_NE(b, nullptr) << where;
+      check(*b, where + " " + b->gameObject().name());
+    }
+    const float size = buttons.front()->gameObject().getComponentInChildren<engine::UiText>()->fontSize;
+    for (engine::Button* b : buttons)
+      EXPECT_EQ(b->gameObject().getComponentInChildren<engine::UiText>()->fontSize, size)
+          << where << " " << b->gameObject().name();
+  };
+  fx.openAndSettle();
   for (const char* language : {"zh", "en"}) {
     ASSERT_TRUE(fx.scene->system<engine::Localization>()->loadLanguage(language)) << language;
+    const std::string l = language;
     s.screens->Show("main", false, true);
     ui.toolUse->SetToolReason(ToolUseQueryScript::USE_UNLOCK, nullptr, "比翼横空");
     ui.toolUse->Show();
+    c.privacy->Show();
     fx.clock->advance(0.5);
-    const std::string l = language;
-    for (engine::Button* b : {s.startButton, s.continueButton, s.leaderboardButton, s.settingsButton, s.introButton})
-      check(*b, l + " " + b->gameObject().name());
+    for (engine::Button* b : {s.startButton, s.continueButton}) check(*b, l + " " + b->gameObject().name());
+    row({s.settingsButton, s.introButton}, l + " main screen");
     check(*ui.toolVideo, l + " video button");
+    row({c.showAgreement, c.showPolicy}, l + " privacy texts");
+    row({c.refuse, c.agree}, l + " privacy answer");
     ui.toolUse->Hide();
+    c.privacy->Hide();
+    s.screens->Show("game", false, true);
+    fx.clock->advance(3);  // the level has started again (which closes the play screen's popups)
+    play.popups->Show(PopupPause::kId);
+    fx.clock->advance(0.5);
+    ASSERT_TRUE(play.popupPause->IsShowing()) << l;
+    row(play.controls, l + " play controls");
+    row({play.pauseLevelListButton, fx.game->sound->pauseSettingsButton, play.resumeButton}, l + " pause popup");
+    play.popups->Hide(PopupPause::kId);
+    fx.gm->move = 3;
+    fx.field().WinGame();
+    fx.clock->advance(3);
+    row({play.levelListButton, play.backButton, play.nextButton}, l + " result popup");
+    fx.openAndSettle();
   }
 }
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/kit/localization.hpp"
 #include "engine/render/headless_renderer.hpp"
 #include "engine/render/image.hpp"
 #include "engine/render/render_system.hpp"
@@ -54,6 +55,11 @@ TEST(UiPanelsLook, EveryTextOfEveryDialogFitsItsBox) {
          c.OnBackKey();
        }},
       {"alert", [&] { c.ShowAlertTip("网络连接失败，请检查网络后再试一次。"); }},
+      // A message of five lines (a failed login with the service's error report): the dialog grows.
+      {"alert-long", [&] {
+         c.ShowAlertTip("排行榜登陆失败：/Client/LoginWithAndroidDeviceID: Failed to connect to 127.0.0.1 port 9 "
+                        "after 0 ms: Couldn't connect to server ConnectionError");
+       }},
       {"alert-two", [&] { c.ShowAlertTipWithNo("这个名字已经有人使用了，换一个名字再试试吧？", "换一个", "取消", nullptr, nullptr); }},
       {"message", [&] { c.ShowMessage("排行榜", "成绩已经上传，继续加油！"); }},
       {"loading", [&] { c.ShowLoadingTip(); }},
@@ -75,19 +81,37 @@ TEST(UiPanelsLook, EveryTextOfEveryDialogFitsItsBox) {
       {"marquee", [&] { ui.marquee->gameObject().setActive(true); }},
   };
   engine::GameObject& canvas = ui.canvas->gameObject();
+  auto rectOf = [](const engine::GameObject& o) { return o.getComponent<engine::RectTransform>()->canvasRect(); };
+  for (const char* language : {"zh", "en"}) {
   for (const Case& k : cases) {
+    ASSERT_TRUE(fx.scene->system<engine::Localization>()->loadLanguage(language));
+    const std::string where = std::string(language) + " " + k.name;
     fx.clock->advance(0.3);
     k.open();
     fx.clock->advance(0.4);  // the pop-in has ended
     std::vector<engine::UiText*> texts;
     visibleTexts(canvas, texts);
-    EXPECT_GE(texts.size(), 1u) << k.name;
+    EXPECT_GE(texts.size(), 1u) << where;
     for (engine::UiText* t : texts) {
       engine::RectF box = t->gameObject().getComponent<engine::RectTransform>()->canvasRect();
       engine::TextStyle style = t->style(1.0f);
       engine::TextSize size = renderer.measureText(style, t->text, t->wrap ? int(box.w) : 0);
-      EXPECT_LE(size.width, int(box.w) + 1) << k.name << ": '" << t->text << "' in " << t->gameObject().path();
-      EXPECT_LE(size.height, int(box.h) + 1) << k.name << ": '" << t->text << "' in " << t->gameObject().path();
+      EXPECT_LE(size.width, int(box.w) + 1) << where << ": '" << t->text << "' in " << t->gameObject().path();
+      EXPECT_LE(size.height, int(box.h) + 1) << where << ": '" << t->text << "' in " << t->gameObject().path();
+    }
+    // A message dialog keeps its message clear of the title above and the buttons below, inside
+    // its panel, however many lines the message takes.
+    for (engine::GameObject* d : {&c.alertTips->gameObject(), &c.commonMessageScreen->gameObject()}) {
+      if (!d->activeSelf()) continue;
+      engine::GameObject& panel = *d->findChild("Panel");
+      const engine::RectF p = rectOf(panel), title = rectOf(*panel.findChild("Title")),
+                          message = rectOf(*panel.findChild("Message"));
+      EXPECT_GE(title.y, message.y + message.h + 20) << where;
+      for (engine::GameObject* b : {panel.findChild("YesButton"), panel.findChild("PositiveButton")})
+        if (b) {
+          EXPECT_LE(rectOf(*b).y + rectOf(*b).h + 20, message.y) << where;
+        }
+      EXPECT_LE(title.y + title.h, p.y + p.h - 24) << where;  // inside the gilt line
     }
     // Close what is open for the next case.
     ui.marquee->gameObject().setActive(false);
@@ -96,6 +120,7 @@ TEST(UiPanelsLook, EveryTextOfEveryDialogFitsItsBox) {
                                                         ui.introduce, c.tipView})
       if (p->IsShowing()) p->Hide();
     c.screenStack.clear();
+  }
   }
 }
 
