@@ -21,8 +21,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr const char* kAgree = "755 1260";  // the privacy panel's 同意
-constexpr int kStartX = 540, kStartY = 1335;  // the main screen's 开始游戏
+constexpr const char* kAgree = "738 1158";  // the privacy panel's 同意 (above the banner strip)
+constexpr int kStartX = 330, kStartY = 1226;  // the main screen's 开始游戏, left of its label
 
 std::string readAll(const fs::path& p) {
   std::ifstream in(p, std::ios::binary);
