@@ -15,6 +15,7 @@
 #include "engine/widgets/ui_image.hpp"
 #include "engine/widgets/ui_text.hpp"
 #include "game/gameplay/playing_manager.hpp"
+#include "game/platform/language.hpp"
 #include "game/scene/block_art.hpp"
 #include "game/scene/game_scene.hpp"
 #include "game/scene/game_screens.hpp"
@@ -233,7 +234,11 @@ void buildCapture(SettingsScene& s, GameScene& game) {
   canvasObject.setActive(false);
   auto& canvas = canvasObject.addComponent<engine::Canvas>();
   canvas.order = -100;
-  GameObject& strip = box(canvasObject, "Strip", {750, 210}, {0, 0}, {0.5f, 0}, {0.5f, 0});
+  auto& capture = game.scene->createObject("TextCaptureCamera").addComponent<TextCaptureCameraScaler>();
+  // Along the bottom of the devWidth × devHeight area in the middle of the screen, which is what the
+  // capture rectangle reads, whether the canvas follows the screen's width or its height.
+  GameObject& strip = box(canvasObject, "Strip", {capture.captureWidth, capture.captureHeight},
+                          {0, (capture.captureHeight - capture.devHeight) / 2});
   strip.addComponent<engine::UiImage>(Color::rgb(0x6b3f1d));
   GameObject& name = box(strip, "Name", {260, 120}, {-230, 30});
   auto& title = name.addComponent<engine::UiText>("华容道", 84, palette::kGold);
@@ -247,13 +252,13 @@ void buildCapture(SettingsScene& s, GameScene& game) {
     o.addComponent<engine::UiImage>(kWhite, picture);
     return &o;
   };
-  auto& capture = game.scene->createObject("TextCaptureCamera").addComponent<TextCaptureCameraScaler>();
   capture.captureCanvas = &canvas;
   capture.androidQRCodeObject = code("AndroidQRCode", links.android);
   capture.googlePlayQRCodeObject = code("GooglePlayQRCode", links.googlePlay);
   capture.iosQRCodeObject = nullptr;  // the iOS share function is not part of the desktop game
   engine::Scene* scene = game.scene;
-  capture.isSimpleChinese = [scene] { return GameLanguage::current(*scene) == GameLanguage::kChinese; };
+  // The host's language setting: the device's language, whatever language the texts are shown in.
+  capture.isSimpleChinese = [] { return Language::getInstance().language == "SimpleChinese"; };
   s.capture = &capture;
 
   // The result popup's share control, in the panel's top right corner.

@@ -20,7 +20,9 @@ engine::RectI TextCaptureCameraScaler::captureRect(float devW, float devH, float
     scale = float(width) / devW;
     y = (float(height) - scale * devH) / 2;
   } else {
-    return engine::RectI{0, 0, int(capW), int(capH)};
+    // The same shape: the strip at the screen's scale from the corner (at the reference size
+    // itself, the strip as it is).
+    scale = float(height) / devH;
   }
   // Whole pixels of the screen.
   return engine::RectI{int(std::lround(x)), int(std::lround(y)), int(scale * capW), int(scale * capH)};

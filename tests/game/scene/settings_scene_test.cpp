@@ -12,6 +12,7 @@
 #include "engine/render/headless_renderer.hpp"
 #include "game/compliance/real_name_verified_script.hpp"
 #include "game/platform/android_util.hpp"
+#include "game/platform/language.hpp"
 #include "game/scene/game_screens.hpp"
 #include "game/scene/settings_scene.hpp"
 #include "game/scene/ui_panels.hpp"
@@ -260,6 +261,8 @@ TEST(SharePicture, TheResultPopupWritesAPictureWhoseQrCodeReadsBackAsTheLink) {
   engine::HeadlessRenderer renderer;
   SettingsFixture fx(nullptr, &renderer, [&dir](GameSceneOptions& o) { o.dataDir = dir.string(); });
   ASSERT_TRUE(fx.s->shareButton);
+  // A device in simplified Chinese: the Android store's link.
+  Language::SetSystemLanguageSource([] { return true; });
   fx.clock->advance(0.3);
   sharePicture(*fx.s);
   fx.clock->frames(2);
@@ -268,7 +271,6 @@ TEST(SharePicture, TheResultPopupWritesAPictureWhoseQrCodeReadsBackAsTheLink) {
   engine::Image first = engine::Image::loadPng(path);
   ASSERT_FALSE(first.empty());
   EXPECT_GT(first.width, first.height * 3);  // a strip
-  // Chinese: the Android store's link.
   EXPECT_EQ(decodeQr(first), "https://huarongdao.example.org/download/android");
   EXPECT_NE(fx.game->ui->tip->text->text.find(path), std::string::npos) << "the tip says where it went";
 
@@ -280,6 +282,45 @@ TEST(SharePicture, TheResultPopupWritesAPictureWhoseQrCodeReadsBackAsTheLink) {
   engine::Image second = engine::Image::loadPng(path);
   EXPECT_EQ(second.rgba, first.rgba);
   std::filesystem::remove_all(dir);
+}
+
+// The strip fills the picture and its code scans on every shape of screen; the code is chosen by
+// the device's language, not by the language the texts are shown in.
+TEST(SharePicture, TheStripIsCapturedWholeOnEveryScreenShape) {
+  const struct {
+    int width, height;
+    bool chineseDevice;
+    const char* link;
+  } cases[] = {
+      {1080, 1920, false, "https://huarongdao.example.org/download/googleplay"},
+      {1080, 2400, true, "https://huarongdao.example.org/download/android"},  // a 20:9 phone
+      {1600, 900, false, "https://huarongdao.example.org/download/googleplay"},  // a landscape window
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() / "klotski_share_shape_test";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    engine::HeadlessRenderer renderer(engine::HeadlessRenderer::Options{.outputWidth = c.width, .outputHeight = c.height});
+    renderer.fitCanvasToOutput(engine::CanvasFit{});
+    SettingsFixture fx(nullptr, &renderer, [&dir](GameSceneOptions& o) {
+      o.dataDir = dir.string();
+      o.language = "zh";
+    });
+    Language::SetSystemLanguageSource([&c] { return c.chineseDevice; });
+    fx.clock->advance(0.3);
+    sharePicture(*fx.s);
+    fx.clock->frames(2);
+    engine::Image picture = engine::Image::loadPng((dir / "share.png").string());
+    ASSERT_FALSE(picture.empty());
+    EXPECT_EQ(decodeQr(picture), c.link);
+    // The strip's wood in its top left and bottom left corners: none of the white ground round it.
+    for (int y : {1, picture.height - 2}) {
+      const uint8_t* px = &picture.rgba[4 * (size_t(y) * size_t(picture.width) + 1)];
+      EXPECT_LT(int(px[0]) + int(px[1]) + int(px[2]), 3 * 160) << "row " << y;
+    }
+    std::filesystem::remove_all(dir);
+  }
 }
 
 }  // namespace

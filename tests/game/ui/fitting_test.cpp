@@ -70,6 +70,9 @@ TEST(TextCaptureTest, CaptureRectangleFollowsTheScreensShape) {
   // The same shape: the strip as it is.
   engine::RectI same = TextCaptureCameraScaler::captureRect(750, 1334, 750, 210, 750, 1334);
   EXPECT_EQ(same, (engine::RectI{0, 0, 750, 210}));
+  // The same shape, larger: the strip scaled with the screen, not its top-left corner alone.
+  engine::RectI sameLarger = TextCaptureCameraScaler::captureRect(750, 1334, 750, 210, 1500, 2668);
+  EXPECT_EQ(sameLarger, (engine::RectI{0, 0, 1500, 420}));
 }
 
 }  // namespace
