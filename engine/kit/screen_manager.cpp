@@ -118,9 +118,14 @@ void ScreenManager::Show(const std::string& id, bool back, bool immediate) {
     return;
   }
   if (current_ != id) {
+    // A screen already on the stack is brought back: what lay above it goes, so walking to and
+    // fro between screens keeps the stack as deep as the way to the current one.
+    const auto earlier = std::find(backStack_.begin(), backStack_.end(), id);
+    const bool onStack = earlier != backStack_.end();
+    backStack_.erase(earlier, backStack_.end());
     if (Screen* cur = GetScreen(current_)) {
       cur->Hide(back, immediate);
-      if (!back) backStack_.push_back(current_);
+      if (!back && !onStack) backStack_.push_back(current_);
     }
     current_ = id;
   }

@@ -9,7 +9,8 @@
 //   screens.Show("levels");  screens.Back();
 //
 // Showing a screen hides the one on view (with the same back and immediate flags) and remembers
-// it for Back(). A slide moves in from the right (from the left when going back) and out the
+// it for Back(); showing a screen that is already remembered goes back to it instead (the screens
+// remembered after it are dropped), so the stack never holds a screen twice. A slide moves in from the right (from the left when going back) and out the
 // other way; immediate skips the animation.
 #include <string>
 #include <vector>
@@ -60,6 +61,8 @@ class ScreenManager : public Component {
   // Shows the screen before the current one (false when there is none).
   bool Back(bool immediate = false);
   const std::string& CurrentScreenId() const { return current_; }
+  // The screens Back() returns to, the last one first to go.
+  const std::vector<std::string>& BackStack() const { return backStack_; }
 
   void awake() override;
   void onDestroy() override;

@@ -331,6 +331,57 @@ TEST(ScreenManagerTest, ShowHidesTheCurrentScreenAndBackReturns) {
                                            "levels hide back", "home show back"}));
 }
 
+// Walking main -> packs -> levels -> play and back again, many times, by the back flag or by
+// showing the screen again, keeps the stack at the way to the screen on view (it grew by one
+// screen each time), and Back() still leads where it did.
+TEST(ScreenManagerTest, WalkingToAndFroKeepsTheBackStackAtTheWayToTheCurrentScreen) {
+  using Stack = std::vector<std::string>;
+  struct Case {
+    const char* name;
+    bool returnWithBackFlag;
+  };
+  for (const Case& c : {Case{"back flag", true}, Case{"shown again", false}}) {
+    WidgetScene ui;
+    std::vector<std::string> log;
+    GameObject& screens = ui.root().addChild("Screens");
+    screens.addComponent<RectTransform>().stretch();
+    for (const char* id : {"main", "packs", "levels", "play"}) {
+      GameObject& o = screens.addChild(id);
+      o.addComponent<RectTransform>().stretch();
+      auto& s = o.addComponent<LoggingScreen>();
+      s.id = id;
+      s.log = &log;
+    }
+    ScreenManager& manager = screens.addComponent<ScreenManager>();
+    manager.Show("main", false, true);
+    for (int round = 0; round < 50; ++round) {
+      manager.Show("packs", false, true);
+      manager.Show("levels", false, true);
+      for (int level = 0; level < 3; ++level) {
+        manager.Show("play", false, true);
+        EXPECT_EQ(manager.BackStack(), (Stack{"main", "packs", "levels"})) << c.name;
+        manager.Show("levels", c.returnWithBackFlag, true);
+        ASSERT_EQ(manager.BackStack(), (Stack{"main", "packs"})) << c.name << " round " << round;
+      }
+      if (round % 2) {
+        manager.Show("main", c.returnWithBackFlag, true);
+      } else {
+        manager.Show("packs", c.returnWithBackFlag, true);
+        manager.Show("main", c.returnWithBackFlag, true);
+      }
+      ASSERT_EQ(manager.BackStack(), Stack{}) << c.name << " round " << round;
+    }
+    manager.Show("packs", false, true);
+    manager.Show("levels", false, true);
+    manager.Show("play", false, true);
+    for (const char* expected : {"levels", "packs", "main"}) {
+      ASSERT_TRUE(manager.Back(true)) << c.name;
+      EXPECT_EQ(manager.CurrentScreenId(), expected) << c.name;
+    }
+    EXPECT_FALSE(manager.Back(true)) << c.name;
+  }
+}
+
 TEST(CurrencyStoreTest, DeductsOnlyWhatTheBalanceHolds) {
   MemorySettingsStore settings;
   CurrencyStore gems(settings);
