@@ -71,6 +71,7 @@ void TipView::ShowTip(engine::Vec2 position, engine::Vec2 anchor, const std::str
 }
 
 void TipView::OnTipPressed() {
+  if (!admitTap(nullptr)) return;  // the gate is closed (a transition, a popup opening)
   hide_.cancel();
   Hide();
 }

@@ -23,6 +23,7 @@ class TipView : public UiPanel {
   // position: canvas point; anchor: the balloon's point placed on it ({0.5, 0}: above it).
   // duration <= 0: stays until tapped.
   void ShowTip(engine::Vec2 position, engine::Vec2 anchor, const std::string& tipText, float duration);
+  // The balloon's tap: hides it when the input gate admits the tap.
   void OnTipPressed();
 
  private:

@@ -6,10 +6,12 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "engine/core/log.hpp"
+#include "engine/kit/input_gate.hpp"
 #include "engine/kit/currency_store.hpp"
 #include "engine/render/headless_renderer.hpp"
 #include "engine/render/image.hpp"
@@ -458,6 +460,41 @@ TEST(Tips, BalloonStaysInsideTheCanvasAndFloatingTipRisesAndHides) {
   EXPECT_FLOAT_EQ(f.rect->anchoredPosition().y, 380);
   EXPECT_EQ(f.alpha(), 0);
   EXPECT_FALSE(f.moving());
+}
+
+// A tap on the balloon is refused while the input gate is closed (touch disabled for a
+// transition, or blocked by the tap before it), as every control's tap is, and closes it after.
+TEST(Tips, ATapOnTheBalloonWaitsForTheInputGate) {
+  struct Case {
+    const char* name;
+    std::function<void(engine::InputGate&)> close;
+  };
+  for (const Case& c : {Case{"touch disabled", [](engine::InputGate& g) { g.disableTouch(); }},
+                        Case{"blocked", [](engine::InputGate& g) { g.blockFor(1); }}}) {
+    UiFixture fx;
+    fx.c->ShowTipWithTextIdAtPosition({540, 960}, {0.5f, 0}, "txtLoading", 0);
+    fx.settle();
+    TipView& tip = *fx.ui->tip;
+    engine::InputGate& gate = engine::InputGate::of(*fx.scene);
+    auto tapBalloon = [&] {
+      float x, y;
+      PlayScreen::centreOf(tip.gameObject(), x, y);
+      fx.input->pointerDown(0, x, y);
+      fx.clock->frames(1);
+      fx.input->pointerUp(0, x, y);
+      fx.clock->frames(1);
+    };
+    c.close(gate);
+    tapBalloon();
+    fx.settle();
+    EXPECT_TRUE(tip.gameObject().activeSelf()) << c.name << ": the tap went through the closed gate";
+    gate.enableTouch();
+    fx.clock->advance(1);
+    ASSERT_TRUE(gate.isOpen()) << c.name;
+    tapBalloon();
+    fx.settle();
+    EXPECT_FALSE(tip.gameObject().activeSelf()) << c.name;
+  }
 }
 
 TEST(Marquee, StartsAfterTwoSecondsAndComesBackFromTheRight) {
