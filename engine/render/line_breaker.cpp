@@ -98,6 +98,43 @@ void breakParagraph(std::string_view text, int maxWidth, const TextWidth& width,
   if (lineStart < text.size() || lines.empty()) lines.emplace_back(trimEnd(text.substr(lineStart)));
 }
 
+// One character alone on a paragraph's last line reads as a fault ("请重新输" / "入"): such a
+// paragraph is broken again at the narrowest width that keeps its number of lines, so its lines
+// come out about as long as each other.
+bool lonelyLastCharacter(const std::vector<std::string>& lines) {
+  if (lines.size() < 2) return false;
+  const std::string& last = lines.back();
+  int32_t i = 0;
+  const int32_t n = int32_t(last.size());
+  UChar32 c;
+  U8_NEXT(last.data(), i, n, c);
+  (void)c;
+  return n > 0 && i == n;
+}
+
+void breakParagraphEvenly(std::string_view text, int maxWidth, const TextWidth& width,
+                          std::vector<std::string>& lines) {
+  std::vector<std::string> own;
+  breakParagraph(text, maxWidth, width, own);
+  if (lonelyLastCharacter(own)) {
+    int lo = 1, hi = maxWidth;  // the narrowest width with as many lines lies in [lo, hi]
+    std::vector<std::string> best = own, trial;
+    while (lo < hi) {
+      const int mid = lo + (hi - lo) / 2;
+      trial.clear();
+      breakParagraph(text, mid, width, trial);
+      if (trial.size() <= own.size()) {
+        hi = mid;
+        best = trial;
+      } else {
+        lo = mid + 1;
+      }
+    }
+    if (best.size() == own.size() && !lonelyLastCharacter(best)) own = std::move(best);
+  }
+  for (std::string& line : own) lines.push_back(std::move(line));
+}
+
 }  // namespace
 
 std::vector<std::string> breakLines(std::string_view utf8, int maxWidth, const TextWidth& width) {
@@ -105,8 +142,8 @@ std::vector<std::string> breakLines(std::string_view utf8, int maxWidth, const T
   size_t start = 0;
   while (true) {
     const size_t nl = utf8.find('\n', start);
-    breakParagraph(utf8.substr(start, nl == std::string_view::npos ? std::string_view::npos : nl - start), maxWidth,
-                   width, lines);
+    breakParagraphEvenly(utf8.substr(start, nl == std::string_view::npos ? std::string_view::npos : nl - start),
+                         maxWidth, width, lines);
     if (nl == std::string_view::npos) break;
     start = nl + 1;
   }

@@ -4,7 +4,9 @@
 // punctuation ("，", "。", "）", "》", ",", "!") and none ends with opening punctuation ("（",
 // "《", "“"); English breaks at spaces, which end their line and are not shown; Chinese may break
 // between any two characters. A word wider than the line on its own is cut between characters.
-// A "\n" always breaks.
+// A "\n" always breaks. A paragraph that would end in one character alone on its last line is
+// broken at the narrowest width that keeps its number of lines instead, so its lines are about
+// as long as each other.
 //
 //   auto width = [&](std::string_view s) { return measure(s); };   // pixels of a piece of text
 //   std::vector<std::string> lines = engine::breakLines("走一步，看一步。", 200, width);

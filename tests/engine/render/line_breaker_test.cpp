@@ -41,6 +41,11 @@ TEST(LineBreaker, FollowsTheLineBreakingRulesOfBothScripts) {
       {"mixed scripts", "Tap 提示 for a hint", 8, {"Tap 提示", "for a", "hint"}},
       {"newlines always break", "关\n羽", 40, {"关", "羽"}},
       {"no width: only newlines", "one two\nthree", 0, {"one two", "three"}},
+      {"no character alone on the last line: the lines are evened out", "昵称中存在敏感词,请重新输入", 25,
+       {"昵称中存在敏感", "词,请重新输入"}},
+      {"evened out in English too", "Move block A to B", 15, {"Move block", "A to B"}},
+      {"each paragraph on its own; a one-character paragraph stays", "一二三四五六\n七", 10,
+       {"一二三", "四五六", "七"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.why);
