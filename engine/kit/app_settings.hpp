@@ -39,18 +39,25 @@ AppSettings loadAppSettings(const std::string& path);
 // Members missing from the file or of the wrong type keep their defaults, each with a log line.
 AdSettings loadAdSettings(const std::string& path);
 
+// The text of a settings file; one error line naming `what` when it cannot be read.
+inline std::optional<std::string> readSettingsFile(const std::string& path, const char* what) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    log::error(std::string(what) + " file " + path + " cannot be read; using the defaults");
+    return std::nullopt;
+  }
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
 // A settings record from a JSON file; a missing or damaged file is logged (naming `what`) and the
 // record's defaults are used.
 template <class T>
 T loadSettingsRecord(const std::string& path, const char* what) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    log::error(std::string(what) + " file " + path + " cannot be read; using the defaults");
-    return T{};
-  }
-  std::stringstream ss;
-  ss << in.rdbuf();
-  JsonResult<T> r = parseJson<T>(ss.str());
+  std::optional<std::string> text = readSettingsFile(path, what);
+  if (!text) return T{};
+  JsonResult<T> r = parseJson<T>(*text);
   if (!r) {
     log::error(std::string(what) + " file " + path + ": " + r.error + "; using the defaults");
     return T{};
@@ -90,14 +97,9 @@ T settingsFromJsonMembers(std::string_view text, const std::string& source, cons
 // The same from a file; a file that cannot be read is one error line and all the defaults.
 template <class T>
 T loadSettingsMembers(const std::string& path, const char* what) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    log::error(std::string(what) + " file " + path + " cannot be read; using the defaults");
-    return T{};
-  }
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return settingsFromJsonMembers<T>(ss.str(), path, what);
+  std::optional<std::string> text = readSettingsFile(path, what);
+  if (!text) return T{};
+  return settingsFromJsonMembers<T>(*text, path, what);
 }
 
 }  // namespace engine

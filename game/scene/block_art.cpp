@@ -7,6 +7,7 @@
 #include "engine/physics/box_collider.hpp"
 #include "engine/physics/rigid_body.hpp"
 #include "engine/render/drawable.hpp"
+#include "engine/core/utf8.hpp"
 #include "engine/render/painter.hpp"
 #include "game/gameplay/block_obj.hpp"
 
@@ -40,18 +41,6 @@ int heroOfTemplate(int index) {
   if (index >= 1 && index <= 5) return index - 1;
   if (index >= 6 && index <= 9) return index - 5;
   return 0;  // 11: HERO_1
-}
-
-// "张飞" → "张\n飞": a 1 × 2 block reads its name downwards.
-std::string stacked(const std::string& name) {
-  std::string out;
-  for (std::size_t i = 0; i < name.size();) {
-    std::size_t len = (static_cast<unsigned char>(name[i]) >= 0xE0) ? 3 : 1;
-    if (!out.empty()) out += '\n';
-    out += name.substr(i, len);
-    i += len;
-  }
-  return out;
 }
 
 void wall(engine::GameObject& field, const char* name, float x, float y, float w, float h) {
@@ -88,6 +77,17 @@ void buildBlock(engine::GameObject& root, int index) {
 
 }  // namespace
 
+std::string stackedName(std::string_view name) {
+  std::string out;
+  for (std::size_t i = 0; i < name.size();) {
+    const std::size_t next = engine::utf8::nextBoundary(name, i);
+    if (!out.empty()) out += '\n';
+    out.append(name.substr(i, next - i));
+    i = next;
+  }
+  return out;
+}
+
 const BlockLook& blockLookOf(int index) {
   if (index == 0) return kSingleLook;
   if (index == 10) return kMainLook;
@@ -113,7 +113,7 @@ engine::Drawable& addBlockBodyAndArt(engine::GameObject& root, int index) {
   static std::array<engine::PicturePtr, 12> pictures;
   if (!pictures[index]) pictures[index] = lacqueredBlockPicture(look.face);
   art.picture = pictures[index];
-  art.text = shape.width == 1 && shape.height == 2 ? stacked(look.name) : look.name;
+  art.text = shape.width == 1 && shape.height == 2 ? stackedName(look.name) : look.name;
   art.textStyle.face = engine::FontFace::Kai;
   art.textStyle.wrap = true;
   art.textStyle.outline = 2;

@@ -4,6 +4,7 @@
 // templates of the play field.
 #include <array>
 #include <string>
+#include <string_view>
 
 #include "engine/core/scene.hpp"
 #include "engine/render/color.hpp"
@@ -41,6 +42,9 @@ struct BlockLook {
   engine::Color face;
   engine::Color ink;
 };
+
+// "张飞" → "张\n飞": a name read downwards, one character a line (a standing block's name).
+std::string stackedName(std::string_view name);
 
 // Looks of the template indexes 0..11 (single, five 2 × 1 generals, four 1 × 2, main, 1 × 2 HERO_1).
 const BlockLook& blockLookOf(int templateIndex);

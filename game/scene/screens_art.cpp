@@ -17,18 +17,6 @@ using engine::RectF;
 
 constexpr Color kGold = palette::kGold;
 
-// "张飞" → "张\n飞": a standing block reads its name downwards.
-std::string stacked(const std::string& name) {
-  std::string out;
-  for (std::size_t i = 0; i < name.size();) {
-    std::size_t len = (static_cast<unsigned char>(name[i]) >= 0xE0) ? 3 : 1;
-    if (!out.empty()) out += '\n';
-    out += name.substr(i, len);
-    i += len;
-  }
-  return out;
-}
-
 }  // namespace
 
 engine::PicturePtr backdropPicture() {
@@ -159,7 +147,7 @@ engine::PicturePtr thumbnailBlockPicture(int templateIndex) {
   const BlockShape shape = blockShapeOf(index);
   const engine::PicturePtr face = lacqueredBlockPicture(look.face);
   const bool standing = shape.width == 1 && shape.height == 2;
-  const std::string name = standing ? stacked(look.name) : look.name;
+  const std::string name = standing ? stackedName(look.name) : look.name;
   // The name's height per cell, as on the play field.
   const float perCell = index == 10 ? 0.62f : (index == 0 ? 0.46f : 0.42f);
   const Color ink = look.ink, outline = look.face.scaled(0.45f);

@@ -59,6 +59,15 @@ engine::Json rowJson(const LeaderboardRow& row) {
 
 ApiResponse success(const engine::Json& data) { return ApiResponse{200, successEnvelope(data), 0}; }
 
+// A page of the board: its rows and the statistic's version.
+ApiResponse boardReply(const std::vector<LeaderboardRow>& rows) {
+  engine::Json data = engine::Json::object();
+  engine::Json& list = data["Leaderboard"] = engine::Json::array();
+  for (const LeaderboardRow& row : rows) list.push_back(rowJson(row));
+  data["Version"] = 0;
+  return success(data);
+}
+
 }  // namespace
 
 // Tickets seen lately, by hash; bounded (a full shard starts afresh).
@@ -311,11 +320,7 @@ ApiResponse LeaderboardService::getLeaderboard(Call& call) {
   if (!count) return call.invalid("MaxResultsCount", "MaxResultsCount must be from 1 to 100.");
   const auto rows = store_.leaderboard(req->StatisticName, req->StartPosition, *count);
   if (!rows.ok()) return call.fail(503, PlayFabErrorCode::ServiceUnavailable, "The store does not answer");
-  engine::Json data = engine::Json::object();
-  engine::Json& list = data["Leaderboard"] = engine::Json::array();
-  for (const LeaderboardRow& row : rows.value) list.push_back(rowJson(row));
-  data["Version"] = 0;
-  return success(data);
+  return boardReply(rows.value);
 }
 
 ApiResponse LeaderboardService::aroundPlayer(Call& call, const std::string& playFabId) {
@@ -338,11 +343,7 @@ ApiResponse LeaderboardService::aroundPlayer(Call& call, const std::string& play
     rows.value = {LeaderboardRow{target, player.value.displayName, 0, 0}};
   }
   if (!rows.ok()) return call.fail(503, PlayFabErrorCode::ServiceUnavailable, "The store does not answer");
-  engine::Json data = engine::Json::object();
-  engine::Json& list = data["Leaderboard"] = engine::Json::array();
-  for (const LeaderboardRow& row : rows.value) list.push_back(rowJson(row));
-  data["Version"] = 0;
-  return success(data);
+  return boardReply(rows.value);
 }
 
 ApiResponse LeaderboardService::updateDisplayName(Call& call, const std::string& playFabId) {

@@ -14,18 +14,15 @@
 #include <sstream>
 #include <string>
 
+#include "tests/support/read_file.hpp"
+
 namespace {
 
 namespace fs = std::filesystem;
 
 const fs::path kRoot = fs::path(KLOTSKI_SOURCE_DIR).lexically_normal();
 
-std::string readFile(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using test_support::readFile;
 
 std::map<std::string, std::string> table(const char* language) {
   std::map<std::string, std::string> out;

@@ -25,18 +25,15 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/read_file.hpp"
+
 namespace {
 
 namespace fs = std::filesystem;
 
 const fs::path kRoot = fs::path(KLOTSKI_SOURCE_DIR).lexically_normal();
 
-std::string readFile(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using test_support::readFile;
 
 // The folder a repository path belongs to for the layers: its first two parts ("game/ui").
 std::string folderOf(const std::string& path) {

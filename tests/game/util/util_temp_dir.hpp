@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/read_file.hpp"
+
 namespace klotski::test {
 
 class TempDir {
@@ -35,9 +37,6 @@ inline void writeFile(const std::filesystem::path& p, const std::string& bytes) 
   std::ofstream(p, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
-inline std::string readFile(const std::filesystem::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using test_support::readFile;
 
 }  // namespace klotski::test
