@@ -48,7 +48,7 @@ struct GameSceneOptions {
   // The language of the texts, "zh" or "en" (a language tag is taken as the system's would be);
   // empty: the player's switch, else the system's language.
   std::string language;
-  // Where the share picture is written; empty: the device's data folder.
+  // Where the share picture is written; empty: the files folder of the device's data folder.
   std::string dataDir;
   // The start-up sequence: off unless asked for (the program turns it on; its ads then start one
   // second after the first frame instead of at once).

@@ -32,6 +32,7 @@
 #include "game/ui/sound_manager.hpp"
 #include "game/ui/text_capture_camera_scaler.hpp"
 #include "game/ui/ui_controller.hpp"
+#include "game/util/file_util_new.hpp"
 
 namespace klotski {
 namespace {
@@ -327,8 +328,8 @@ void prepareSettings(engine::Scene& scene, engine::SettingsStore& settings, cons
 SettingsScene& buildSettingsScene(GameScene& game) {
   SettingsScene& s = game.scene->createObject("Settings").addComponent<SettingsSceneHolder>().data;
   s.dataDir = game.options.dataDir;
-  if (s.dataDir.empty())
-    if (engine::Device* d = game.scene->system<engine::Device>()) s.dataDir = d->userDataDir();
+  // The program's files folder in its data folder, where its files are kept as on a phone.
+  if (s.dataDir.empty() && game.scene->system<engine::Device>()) s.dataDir = FileUtilNew::GetPersisitPath();
   if (s.dataDir.empty()) s.dataDir = ".";
   buildSound(s, game);
   buildPanel(s, game);
