@@ -5,6 +5,7 @@
 #include "engine/core/game_object.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/scene.hpp"
+#include "engine/kit/localization.hpp"
 #include "engine/render/render_system.hpp"
 
 namespace klotski {
@@ -34,6 +35,8 @@ engine::Renderer* TextCaptureCameraScaler::renderer() const {
 }
 
 void TextCaptureCameraScaler::awake() {
+  // The strip's texts follow a language switch; the picture kept of them then no longer holds.
+  languageChanged_ = engine::Localization::of(scene()).onChanged([this] { forget(); });
   if (Instance) return;
   Instance = this;
   // Set up at once when the scene has filled it in already; otherwise at the first capture.

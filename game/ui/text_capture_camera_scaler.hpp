@@ -1,7 +1,8 @@
 #pragma once
 // The share picture: a fixed strip of text with a QR code, drawn on a canvas of its own that is
 // never shown on screen, rendered into a render target and read back as an image. The first
-// capture is kept: later ones hand back the same image without rendering.
+// capture is kept: later ones hand back the same image without rendering, until the language of
+// the texts changes (the strip's line is then drawn again at the next capture).
 //
 //   auto* capture = klotski::TextCaptureCameraScaler::Instance;
 //   capture->capture([](const engine::Image& picture) { picture.savePng(path); });
@@ -10,6 +11,7 @@
 // bottom of a devWidth × devHeight canvas fitted to the screen by its height or width, as the
 // screen allows.
 #include <functional>
+#include <memory>
 
 #include "engine/core/component.hpp"
 #include "engine/render/image.hpp"
@@ -51,6 +53,8 @@ class TextCaptureCameraScaler : public engine::Component {
   void capture(std::function<void(const engine::Image&)> done);
   void disable();
   bool hasImage() const { return captured_; }
+  // The next capture renders the strip again.
+  void forget() { captured_ = false; }
   // How many times the strip was rendered (once, whatever the number of captures).
   int renders() const { return renders_; }
 
@@ -65,6 +69,7 @@ class TextCaptureCameraScaler : public engine::Component {
   bool captured_ = false;
   int renders_ = 0;
   engine::Image image_;
+  std::shared_ptr<void> languageChanged_;
 };
 
 }  // namespace klotski

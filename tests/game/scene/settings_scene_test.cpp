@@ -16,6 +16,7 @@
 #include "game/scene/game_screens.hpp"
 #include "game/scene/settings_scene.hpp"
 #include "game/scene/ui_panels.hpp"
+#include "game/ui/game_language.hpp"
 #include "game/ui/popup_pause.hpp"
 #include "game/ui/setting_screen.hpp"
 #include "game/ui/sound_bank.hpp"
@@ -281,6 +282,15 @@ TEST(SharePicture, TheResultPopupWritesAPictureWhoseQrCodeReadsBackAsTheLink) {
   EXPECT_EQ(fx.s->capture->renders(), 1);
   engine::Image second = engine::Image::loadPng(path);
   EXPECT_EQ(second.rgba, first.rgba);
+  // After a switch of language the strip's line is drawn again in the new language.
+  ASSERT_TRUE(GameLanguage::apply(*fx.scene, nullptr, GameLanguage::kEnglish, false));
+  sharePicture(*fx.s);
+  fx.clock->frames(2);
+  EXPECT_EQ(fx.s->capture->renders(), 2);
+  engine::Image english = engine::Image::loadPng(path);
+  ASSERT_EQ(english.rgba.size(), first.rgba.size());
+  EXPECT_NE(english.rgba, first.rgba);
+  EXPECT_EQ(decodeQr(english), "https://huarongdao.example.org/download/android");
   std::filesystem::remove_all(dir);
 }
 
