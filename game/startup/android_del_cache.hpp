@@ -36,7 +36,8 @@ class AndroidDelCache {
   static void DeleteLogs(const Folders& folders);
   static void DeleteCache();
   static void DeleteDownload();
-  // "*.txt" files a day old or older in <persistent>/<folder>, without log lines.
+  // "*.txt" files a day old or older in <persistent>/<folder>, without log lines; a folder
+  // name that leads out of the persistent folder ("..") is an error line and nothing is done.
   static void DeleteOTLog(const std::string& folder);
 };
 

@@ -74,6 +74,20 @@ TEST_F(DataFolder, ACacheFileOfADaySurvivesNotOneOfMoreADownloadOfHalfADayGoes) 
   EXPECT_TRUE(fs::exists(bin));
 }
 
+TEST_F(DataFolder, TheLogFilesOfAFolderAreOnlyEverDeletedUnderThePersistentFolder) {
+  const fs::path outside = make(dir.path() / "outside" / "old.txt", 30);
+  const fs::path beside = make(cache / "old.txt", 30);
+  engine::LogCapture log;
+  for (const char* folder : {"../outside", "../cache", "otlog/../../cache", "/tmp"}) AndroidDelCache::DeleteOTLog(folder);
+  EXPECT_TRUE(fs::exists(outside));
+  EXPECT_TRUE(fs::exists(beside));
+  EXPECT_FALSE(log.errors().empty()) << "a folder outside is named";
+
+  const fs::path inside = make(files / "logs" / "old.txt", 30);
+  AndroidDelCache::DeleteOTLog("otlog/../logs");
+  EXPECT_FALSE(fs::exists(inside)) << "a path that stays inside is cleaned";
+}
+
 TEST_F(DataFolder, OnIOSNothingIsDeleted) {
   AndroidUtil::SetPlatform(RuntimePlatform::IPhone);
   const fs::path old = make(cache / "old.bin", 100);
