@@ -6,11 +6,13 @@
 #include "engine/device/device.hpp"
 #include "game/ads/ad_init_and_cache.hpp"
 #include "game/compliance/privacy_scripts.hpp"
+#include "game/online/leaderboard_host.hpp"
 #include "game/platform/android_util.hpp"
 #include "game/platform/language.hpp"
 #include "game/scene/ads_scene.hpp"
 #include "game/scene/compliance_panels.hpp"
 #include "game/scene/game_scene.hpp"
+#include "game/scene/leaderboard_scene.hpp"
 #include "game/startup/init_config.hpp"
 #include "game/startup/init_setting.hpp"
 #include "game/startup/privacy_at_first_start.hpp"
@@ -95,6 +97,8 @@ StartupScene* buildStartup(GameScene& game) {
       if (auto* cache = ads->adObject->getComponent<AdInitAndCache>()) cache->routineHost = s.setting;
   }
   s.initConfig = &init;
+  // The leaderboard's routines and delayed tasks run on the long-lived start-up component too.
+  if (game.leaderboard && game.leaderboard->host) game.leaderboard->host->routineHost = s.setting;
 
   s.privacy = &root.addComponent<PrivacyAtFirstStart>();
   s.privacy->settings = game.settings;

@@ -12,6 +12,7 @@
 
 #include "engine/core/log.hpp"
 #include "engine/kit/toast.hpp"
+#include "game/online/leaderboard_host.hpp"
 #include "game/platform/android_util.hpp"
 #include "game/scene/ads_scene.hpp"
 #include "game/scene/compliance_panels.hpp"
@@ -303,6 +304,8 @@ TEST(Startup, TheFrameRateIsSixtyFromTheStartAndAgainWhenTheFocusComesBack) {
   EXPECT_EQ(l.fx.scene->targetFrameRate(), 60);
   EXPECT_EQ(initSetting::Instance(), l.startup->setting);
   EXPECT_EQ(InitConfig::Instance(), l.init);
+  ASSERT_NE(LeaderboardHost::current(), nullptr);
+  EXPECT_EQ(&LeaderboardHost::current()->routines(), l.startup->setting) << "the leaderboard's routines run on it";
 }
 
 }  // namespace
