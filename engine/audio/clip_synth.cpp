@@ -6,6 +6,12 @@
 #include <random>
 #include <vector>
 
+#ifdef __linux__
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+#endif
+
 namespace engine::synth {
 namespace {
 
@@ -20,6 +26,13 @@ AudioClipPtr clip(std::string name, std::vector<float> s) {
 }
 
 }  // namespace
+
+void lowerThisThreadsPriority() {
+#ifdef __linux__
+  // On Linux a nice value is the thread's own.
+  setpriority(PRIO_PROCESS, id_t(syscall(SYS_gettid)), 10);
+#endif
+}
 
 void normalise(std::vector<float>& s, float peak) {
   float m = 0;

@@ -1,6 +1,8 @@
 #pragma once
 // Sounds made at start-up from a few formulas, so no sound file has to be shipped.
 // All clips are mono at 44.1 kHz, peak amplitude at most 1.
+#include <functional>
+#include <future>
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -39,5 +41,17 @@ void mixInto(std::vector<float>& dst, const std::vector<float>& src, size_t at, 
 void normalise(std::vector<float>& samples, float peak);
 // A clip of samples made here.
 AudioClipPtr clipOf(std::string name, std::vector<float> samples);
+
+// Runs the work on a thread of its own behind the main thread (a lower scheduling priority), so
+// that on a machine with few cores the frames come first; the result is there when the future is
+// ready.
+void lowerThisThreadsPriority();
+template <class T>
+std::shared_future<T> inBackground(std::function<T()> work) {
+  return std::async(std::launch::async, [work = std::move(work)] {
+           lowerThisThreadsPriority();
+           return work();
+         }).share();
+}
 
 }  // namespace engine::synth

@@ -2,6 +2,13 @@
 
 #include <SDL_ttf.h>
 
+#ifdef __unix__
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
 #include <algorithm>
 #include <filesystem>
 #include <vector>
@@ -29,6 +36,26 @@ FontLibrary::FontLibrary() {
 FontLibrary::~FontLibrary() {
   for (auto& [key, font] : fonts_) TTF_CloseFont(font);
   if (ttfReady_) TTF_Quit();
+#ifdef __unix__
+  for (auto& [path, file] : files_)
+    if (file.data) munmap(const_cast<void*>(file.data), file.size);
+#endif
+}
+
+const FontLibrary::Mapped& FontLibrary::mapped(const std::string& path) {
+  auto it = files_.find(path);
+  if (it != files_.end()) return it->second;
+  Mapped m;
+#ifdef __unix__
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  struct stat st {};
+  if (fd >= 0 && fstat(fd, &st) == 0 && st.st_size > 0) {
+    void* p = mmap(nullptr, std::size_t(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
+    if (p != MAP_FAILED) m = Mapped{p, std::size_t(st.st_size)};
+  }
+  if (fd >= 0) close(fd);  // the mapping stays
+#endif
+  return files_.emplace(path, m).first->second;
 }
 
 std::string FontLibrary::pathOf(FontFace face) {
@@ -63,7 +90,13 @@ TTF_Font* FontLibrary::font(FontFace face, int size, int outline) {
   std::string path = pathOf(face);
   if (!path.empty()) {
     // Index 0 of the collections is the regular face (Zen Hei, AR PL UKai CN).
-    f = TTF_OpenFontIndex(path.c_str(), size, 0);
+    const Mapped& file = mapped(path);
+    if (file.data) {
+      SDL_RWops* rw = SDL_RWFromConstMem(file.data, int(std::min<std::size_t>(file.size, 0x7fffffff)));
+      f = rw ? TTF_OpenFontIndexRW(rw, 1, size, 0) : nullptr;
+    } else {
+      f = TTF_OpenFontIndex(path.c_str(), size, 0);
+    }
     if (!f) log::error("font library: cannot open " + path + ": " + TTF_GetError());
   }
   if (f && outline > 0) TTF_SetFontOutline(f, outline);

@@ -2,6 +2,9 @@
 // Opens the game's fonts once per (face, size, outline) and keeps them open.
 // Zen Hei (fonts-wqy-zenhei) sets the interface, Kai (fonts-arphic-ukai) the block names;
 // when a font file is missing the next candidate is used and the miss is logged once.
+// Each font file is mapped into memory once and every size reads it from there: the faces read
+// their tables and glyphs by many small reads, which from the file would be a system call each.
+#include <cstddef>
 #include <map>
 #include <string>
 #include <tuple>
@@ -25,8 +28,15 @@ class FontLibrary {
   std::string pathOf(FontFace face);
 
  private:
+  struct Mapped {
+    const void* data = nullptr;  // nullptr: not mapped (the file is opened by name instead)
+    std::size_t size = 0;
+  };
+  const Mapped& mapped(const std::string& path);
+
   std::map<std::tuple<FontFace, int, int>, TTF_Font*> fonts_;
   std::map<FontFace, std::string> paths_;
+  std::map<std::string, Mapped> files_;
   bool ttfReady_ = false;
 };
 

@@ -7,6 +7,7 @@
 #include "engine/core/log.hpp"
 #include "engine/device/device.hpp"
 #include "engine/kit/app_settings.hpp"
+#include "engine/kit/deferred_builds.hpp"
 #include "engine/kit/toast.hpp"
 #include "engine/render/camera.hpp"
 #include "engine/widgets/canvas.hpp"
@@ -30,6 +31,7 @@
 #include "game/ui/camera_size.hpp"
 #include "game/ui/game_manager.hpp"
 #include "game/util/debug_ex.hpp"
+#include "services/adnetwork/ad_video_overlay.hpp"
 #include "services/adnetwork/local_ad_network.hpp"
 
 namespace klotski {
@@ -80,6 +82,8 @@ AdsScene& buildAds(engine::Scene& scene, engine::SettingsStore& settings, const 
   AdNetworkSettings networkSettings =
       options.network ? *options.network : loadAdNetworkSettings((config / "AdNetwork.json").string());
   ads.network = &scene.createObject("AdNetwork").addComponent<LocalAdNetwork>(std::move(networkSettings), hooks);
+  // The videos' jingle is synthesised behind the frames once the first one is drawn.
+  engine::DeferredBuilds::of(scene).add([] { AdVideoOverlay::jingle(); });
   if (options.toast && !engine::Toast::Instance()) {
     auto& toastCanvas = scene.createObject("AdToastCanvas");
     toastCanvas.addComponent<engine::Canvas>().order = UiPanelsOptions{}.toastCanvasOrder;

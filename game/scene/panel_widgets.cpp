@@ -172,20 +172,10 @@ engine::InputField& textField(GameObject& parent, const std::string& name, Vec2 
   return f;
 }
 
-ScrollingText scrollingText(GameObject& parent, const std::string& name, Vec2 size, Vec2 pos, const std::string& text,
-                            float fontSize, Color color) {
-  ScrollingText out;
-  GameObject& view = box(parent, name, size, pos);
-  view.addComponent<engine::UiImage>(Color{0, 0, 0, 60});  // takes the drags
-  view.addComponent<engine::RectMask>();
-  out.view = &view;
-  constexpr float kPadding = 24;
-  constexpr float kGap = 26;  // between paragraphs
-  GameObject& content = view.addChild("Content");
-  auto& contentRt = content.addComponent<engine::RectTransform>();
-  contentRt.setFixed({0.5f, 1}, {0.5f, 1}, {size.x, 0}, {0, 0});
-  out.content = &contentRt;
+namespace {
 
+// Paragraphs are split at blank lines; the lines of one paragraph keep their breaks.
+std::vector<std::string> paragraphsOf(const std::string& text) {
   std::vector<std::string> paragraphs;
   std::string current;
   std::size_t start = 0;
@@ -203,22 +193,25 @@ ScrollingText scrollingText(GameObject& parent, const std::string& name, Vec2 si
     start = end + 1;
   }
   if (!current.empty()) paragraphs.push_back(current);
+  return paragraphs;
+}
 
-  const float width = size.x - 2 * kPadding;
-  float y = -kPadding;
-  for (std::size_t i = 0; i < paragraphs.size(); ++i) {
-    GameObject& p = box(content, "Paragraph_" + std::to_string(i), {width, 10}, {0, y}, {0.5f, 1}, {0.5f, 1});
-    auto& t = p.addComponent<engine::UiText>(paragraphs[i], fontSize, color);
-    t.wrap = true;
-    t.align = engine::TextAlign::Left;
-    t.vAlign = engine::TextVAlign::Top;
-    // A line's worth spare, so a measure a little short of the drawing never cuts the last line.
-    const float h = measureUiText(t, paragraphs[i], width).y + fontSize * 0.4f;
-    p.getComponent<engine::RectTransform>()->sizeDelta = {width, h};
-    out.paragraphs.push_back(&t);
-    y -= h + kGap;
-  }
-  contentRt.sizeDelta = {size.x, -y - kGap + kPadding};
+}  // namespace
+
+ScrollingText scrollingText(GameObject& parent, const std::string& name, Vec2 size, Vec2 pos, const std::string& text,
+                            float fontSize, Color color) {
+  ScrollingText out;
+  GameObject& view = box(parent, name, size, pos);
+  view.addComponent<engine::UiImage>(Color{0, 0, 0, 60});  // takes the drags
+  view.addComponent<engine::RectMask>();
+  out.view = &view;
+  constexpr float kPadding = 24;
+  constexpr float kGap = 26;  // between paragraphs
+  GameObject& content = view.addChild("Content");
+  auto& contentRt = content.addComponent<engine::RectTransform>();
+  contentRt.setFixed({0.5f, 1}, {0.5f, 1}, {size.x, 0}, {0, 0});
+  out.content = &contentRt;
+
   auto& scroll = view.addComponent<engine::ScrollRect>();
   scroll.content = &contentRt;
   scroll.horizontal = false;
@@ -234,6 +227,29 @@ ScrollingText scrollingText(GameObject& parent, const std::string& name, Vec2 si
   bar.scroll = &scroll;
   bar.thumb = &thumbRt;
   bar.refresh();
+
+  // Measuring a long wrapped text is the costly part: it waits until after the first frame.
+  auto build = std::make_shared<engine::LazyBuild>();
+  auto y = std::make_shared<float>(-kPadding);  // the top of the next paragraph
+  const float width = size.x - 2 * kPadding;
+  const std::vector<std::string> paragraphs = paragraphsOf(text);
+  for (std::size_t i = 0; i < paragraphs.size(); ++i)
+    build->then([&content, y, i, width, fontSize, color, paragraph = paragraphs[i]] {
+      GameObject& p = box(content, "Paragraph_" + std::to_string(i), {width, 10}, {0, *y}, {0.5f, 1}, {0.5f, 1});
+      auto& t = p.addComponent<engine::UiText>(paragraph, fontSize, color);
+      t.wrap = true;
+      t.align = engine::TextAlign::Left;
+      t.vAlign = engine::TextVAlign::Top;
+      // A line's worth spare, so a measure a little short of the drawing never cuts the last line.
+      const float h = measureUiText(t, paragraph, width).y + fontSize * 0.4f;
+      p.getComponent<engine::RectTransform>()->sizeDelta = {width, h};
+      *y -= h + kGap;
+    });
+  build->then([&contentRt, &bar, y, size] {
+    contentRt.sizeDelta = {size.x, -*y - kGap + kPadding};
+    bar.refresh();
+  });
+  out.paragraphs = engine::DeferredBuilds::of(view.scene()).whenShown(view, build);
   return out;
 }
 

@@ -11,10 +11,12 @@
 #include <algorithm>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/core/game_object.hpp"
+#include "engine/kit/deferred_builds.hpp"
 #include "engine/render/color.hpp"
 #include "engine/render/picture.hpp"
 #include "engine/widgets/button.hpp"
@@ -75,7 +77,9 @@ struct ScrollingText {
   GameObject* view = nullptr;  // the clipped viewport (drag to scroll), with its scroll bar
   engine::ScrollRect* scroll = nullptr;
   engine::RectTransform* content = nullptr;
-  std::vector<engine::UiText*> paragraphs;
+  // The paragraphs, made and measured a paragraph a frame after the first frame, or all at once
+  // when the view is shown before that (ensure makes them now).
+  std::shared_ptr<engine::LazyBuild> paragraphs;
 };
 // A long text in a clipped, vertically scrolling view: paragraphs (split at blank lines) stacked
 // from the top, each as tall as it wraps to, shown from the top; a thin scroll bar along the

@@ -7,6 +7,7 @@
 #include "engine/core/json_io.hpp"
 #include "engine/core/log.hpp"
 #include "engine/device/device.hpp"
+#include "engine/kit/deferred_builds.hpp"
 #include "engine/kit/localization.hpp"
 #include "engine/kit/localized_text.hpp"
 #include "engine/render/camera.hpp"
@@ -97,7 +98,10 @@ void buildSound(SettingsScene& s, GameScene& game) {
   sound.musicOff = musicSwitchPicture(false);
   sound.soundOn = soundSwitchPicture(true);
   sound.soundOff = soundSwitchPicture(false);
-  sound.pendingBank = SoundBank::shared();
+  // Synthesised on a worker from the second frame on: the first frame does not wait for it.
+  engine::DeferredBuilds::of(*game.scene).addFirst([&sound] {
+    if (!sound.pendingBank.valid()) sound.pendingBank = SoundBank::shared();
+  });
   o.setActive(true);
   s.sound = &sound;
 

@@ -8,6 +8,7 @@
 
 #include "engine/core/game_object.hpp"
 #include "engine/kit/app_settings.hpp"
+#include "engine/kit/deferred_builds.hpp"
 #include "engine/kit/localization.hpp"
 #include "engine/kit/localized_text.hpp"
 #include "engine/widgets/graphic.hpp"
@@ -272,7 +273,9 @@ void buildIntroduce(UiPanels& ui, GameObject& layer, engine::Localization& loc) 
       top -= h + kGap;
     }
   };
-  intro.layoutTexts();
+  // Laid out as the panel opens; done once after the first frame too, so that the texts are
+  // measured by the time a player opens it.
+  engine::DeferredBuilds::of(layer.scene()).add(intro.layoutTexts);
   ButtonParts close = woodButton(*p, "CloseButton", {360, 120}, {0, -805}, "", kGreen);
   engine::localizeButton("txtGotIt", *close.button);
   intro.closeButton = &close.button->gameObject();
@@ -323,9 +326,11 @@ void buildMarquee(UiPanels& ui, GameObject& layer, engine::Localization& loc) {
   auto& t = textObject.addComponent<engine::UiText>(line, 36, palette::kGold);
   t.align = engine::TextAlign::Left;
   // The strip is as wide as its text, and at least as wide as the marquee, so it comes back in
-  // from beyond the right edge.
-  float w = measureUiText(t, line, 0).x;
-  content.getComponent<engine::RectTransform>()->sizeDelta = {std::max(1080.0f, w + 40), 60};
+  // from beyond the right edge (measured when it is first shown, or after the first frame).
+  engine::DeferredBuilds::of(layer.scene()).whenShown(strip, [&t, &content, line] {
+    const float w = measureUiText(t, line, 0).x;
+    content.getComponent<engine::RectTransform>()->sizeDelta = {std::max(1080.0f, w + 40), 60};
+  });
   auto& m = strip.addComponent<RightToLeftMarqueePlayer>();
   m.content = content.getComponent<engine::RectTransform>();
   m.targetContent = textObject.getComponent<engine::RectTransform>();

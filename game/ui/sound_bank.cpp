@@ -6,12 +6,6 @@
 #include <cmath>
 #include <random>
 
-#ifdef __linux__
-#include <sys/resource.h>
-#include <sys/syscall.h>
-#include <unistd.h>
-#endif
-
 #include "engine/audio/clip_synth.hpp"
 
 namespace klotski {
@@ -153,13 +147,8 @@ SoundBank SoundBank::synthesize() {
 
 std::shared_future<std::shared_ptr<const SoundBank>> SoundBank::shared() {
   static const std::shared_future<std::shared_ptr<const SoundBank>> bank =
-      std::async(std::launch::async, [] {
-        // Behind the main thread: the first frames come first on a machine with few cores.
-#ifdef __linux__
-        setpriority(PRIO_PROCESS, pid_t(syscall(SYS_gettid)), 10);
-#endif
-        return std::make_shared<const SoundBank>(synthesize());
-      }).share();
+      engine::synth::inBackground<std::shared_ptr<const SoundBank>>(
+          [] { return std::make_shared<const SoundBank>(synthesize()); });
   return bank;
 }
 

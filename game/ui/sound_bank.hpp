@@ -1,7 +1,7 @@
 #pragma once
 // The game's sounds, made by the program (no sound file is shipped): the effects and a calm
-// background loop, synthesised once per process on a worker thread so that the first frame is not
-// kept waiting. Every clip is converted for the audio device ahead of time as well.
+// background loop, synthesised once per process on a worker thread behind the main thread (the
+// scene starts it after its first frame, so that the first frame has the processor to itself). Every clip is converted for the audio device ahead of time as well.
 //
 //   auto bank = klotski::SoundBank::shared();            // starts the synthesis (once)
 //   if (bank.wait_for(std::chrono::seconds(0)) == std::future_status::ready) use(*bank.get());

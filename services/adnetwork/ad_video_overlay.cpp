@@ -199,10 +199,17 @@ void AdVideoOverlay::build() {
   text(*errorCard_, "Text", {0.5f, 0.5f}, {900, 140}, {0, 0}, "视频播放出错，请稍后再试", 54, house_ad::kPaper);
   errorCard_->setActive(false);
 
-  // A cheerful loop of rising notes, synthesised once.
-  static const engine::AudioClipPtr jingle =
-      engine::synth::chime("houseAd.jingle", {523.25f, 659.25f, 783.99f, 1046.5f, 783.99f, 659.25f}, 0.22f, 0.5f, 0.35f);
-  sound_ = &root.addComponent<engine::AudioSource>(jingle, 1.0f, true);
+  // The jingle's clip is put in as the first video starts (see jingle).
+  sound_ = &root.addComponent<engine::AudioSource>(nullptr, 1.0f, true);
+}
+
+std::shared_future<engine::AudioClipPtr> AdVideoOverlay::jingle() {
+  // A cheerful loop of rising notes, synthesised once, on a worker.
+  static const std::shared_future<engine::AudioClipPtr> clip = engine::synth::inBackground<engine::AudioClipPtr>([] {
+    return engine::synth::chime("houseAd.jingle", {523.25f, 659.25f, 783.99f, 1046.5f, 783.99f, 659.25f}, 0.22f, 0.5f,
+                                0.35f);
+  });
+  return clip;
 }
 
 bool AdVideoOverlay::rewarded() const { return session_.kind == AdKind::Rewarded; }
@@ -224,6 +231,7 @@ void AdVideoOverlay::play(VideoSession session) {
   errorCard_->setActive(false);
   // The overlay is on top of the network's canvas (the banner stays under it).
   if (GameObject* p = gameObject().parent()) gameObject().setSiblingIndex(p->childCount() - 1);
+  if (!sound_->clip()) sound_->setClip(jingle().get());  // long made, unless this video comes very early
   sound_->setVolume(soundVolume());
   sound_->play();
   tell([](RewardAdInteractionListener& l) { l.OnAdShow(); }, [](FullScreenVideoAdInteractionListener& l) { l.OnAdShow(); });

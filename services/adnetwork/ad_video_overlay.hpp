@@ -13,9 +13,11 @@
 // A video that errors shows a short error card and leaves without a close callback.
 // Time is the scene's unscaled time. One video at a time (the network refuses a second).
 #include <functional>
+#include <future>
 #include <string>
 #include <vector>
 
+#include "engine/audio/audio_clip.hpp"
 #include "engine/core/component.hpp"
 #include "services/adnetwork/ad_sessions.hpp"
 
@@ -39,6 +41,10 @@ class AdVideoOverlay : public engine::Component {
 
   // Puts the video on screen and reports OnAdShow.
   void play(VideoSession session);
+  // The jingle, synthesised once a process on a worker behind the main thread, started by the
+  // first call (the scene asks for it after its first frame; a video waits for it if it comes
+  // first).
+  static std::shared_future<engine::AudioClipPtr> jingle();
   bool onScreen() const { return phase_ != Phase::Hidden; }
   Phase phase() const { return phase_; }
   AdKind kind() const { return session_.kind; }
