@@ -5,8 +5,26 @@
 namespace engine {
 
 void MainThreadQueue::post(std::function<void()> fn) {
+  {
+    std::lock_guard lock(mutex_);
+    if (closed_) return;  // fn goes after the lock is let go (its captures may post)
+    pending_.push_back(std::move(fn));
+  }
+}
+
+void MainThreadQueue::close() {
+  std::vector<std::function<void()>> dropped;
+  {
+    std::lock_guard lock(mutex_);
+    closed_ = true;
+    dropped.swap(pending_);
+  }
+  // Destroyed off the lock: a capture's destructor may post (and is then dropped too).
+}
+
+bool MainThreadQueue::closed() const {
   std::lock_guard lock(mutex_);
-  pending_.push_back(std::move(fn));
+  return closed_;
 }
 
 void MainThreadQueue::runAll() {

@@ -15,6 +15,8 @@ Scene::Scene()
 
 Scene::~Scene() {
   tearingDown_ = true;
+  // The work still queued for the main thread, and all posted from now on, is dropped.
+  queue_->close();
   // Callbacks of destroyed objects may make new ones; a few rounds settle any sane scene.
   for (int round = 0; round < 8 && (root_->childCount() > 0 || !componentDestroyQueue_.empty()); ++round) {
     for (std::size_t i = 0; i < root_->childCount(); ++i) queueDestroy(root_->child(i));

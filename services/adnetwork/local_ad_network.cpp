@@ -18,23 +18,37 @@
 namespace klotski {
 namespace {
 
-// Calls handed to the network's own thread run there one after another, in order.
+// Calls handed to the network's own thread run there one after another, in order, until it is
+// stopped: then the calls not begun are dropped, the one under way is waited for, and later posts
+// are dropped too.
 class CallbackThread {
  public:
-  ~CallbackThread() {
+  ~CallbackThread() { stop(); }
+  // Safe from any thread but the network's own.
+  void stop() {
+    std::deque<std::function<void()>> dropped;
     {
       std::lock_guard<std::mutex> lock(mutex_);
       stop_ = true;
+      dropped.swap(queue_);
     }
     cv_.notify_all();
+    if (!dropped.empty())
+      engine::log::debug("AdNetwork: " + std::to_string(dropped.size()) +
+                         " callbacks dropped, the network's owner has gone");
+    dropped.clear();  // off the lock: a listener's last reference may go here
     if (thread_.joinable()) thread_.join();
   }
   void post(std::function<void()> fn) {
     {
       std::lock_guard<std::mutex> lock(mutex_);
-      if (!thread_.joinable()) thread_ = std::thread([this] { run(); });
-      queue_.push_back(std::move(fn));
+      if (!stop_) {
+        if (!thread_.joinable()) thread_ = std::thread([this] { run(); });
+        queue_.push_back(std::move(fn));
+        fn = nullptr;
+      }
     }
+    if (fn) return;  // stopped: dropped here, off the lock
     cv_.notify_one();
   }
 
@@ -43,7 +57,7 @@ class CallbackThread {
     std::unique_lock<std::mutex> lock(mutex_);
     for (;;) {
       cv_.wait(lock, [this] { return stop_ || !queue_.empty(); });
-      if (queue_.empty()) return;  // stopping, nothing left
+      if (stop_) return;
       std::function<void()> fn = std::move(queue_.front());
       queue_.pop_front();
       lock.unlock();
@@ -377,7 +391,8 @@ LocalAdNetwork::LocalAdNetwork(AdNetworkSettings settings, Hooks hooks) : core_(
   core_->hooks = std::move(hooks);
 }
 
-LocalAdNetwork::~LocalAdNetwork() = default;
+// The network's thread is stopped before the core can go, so the core never goes on that thread.
+LocalAdNetwork::~LocalAdNetwork() { core_->thread.stop(); }
 
 void LocalAdNetwork::awake() {
   core_->owner = this;
@@ -401,6 +416,8 @@ void LocalAdNetwork::awake() {
 }
 
 void LocalAdNetwork::onDestroy() {
+  // Nothing is delivered for a scene that is going: the thread's queued callbacks are dropped.
+  core_->thread.stop();
   core_->owner = nullptr;
   core_->overlay = nullptr;
   core_->banner = nullptr;

@@ -14,7 +14,8 @@
 // Times are unscaled seconds of the scene's clock (so headless runs repeat frame for frame).
 // Callbacks: posted to the scene's main-thread queue (they arrive at the start of a frame) when
 // the request asks for the main thread and the settings say "main"; otherwise delivered on the
-// network's own thread, in order. The component owns its overlay canvas (a child object); the
+// network's own thread, in order. When the component is destroyed its thread stops: callbacks
+// not yet delivered are dropped (one under way is waited for). The component owns its overlay canvas (a child object); the
 // loaders and ads it hands out may outlive it and then do nothing.
 #include <array>
 #include <functional>

@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "engine/core/log.hpp"
+#include "engine/core/main_thread_queue.hpp"
 #include "engine/core/virtual_clock.hpp"
 
 namespace {
@@ -311,6 +313,28 @@ TEST(Scene, MainThreadQueueRunsPostsFromAnyThreadAtTheStartOfTheNextFrame) {
   scene.frame(1.0 / 60);
   EXPECT_EQ(order.back(), "update");
   EXPECT_EQ(order[2], "second");
+}
+
+TEST(Scene, AGoneScenesQueueDropsWhatWaitsAndLaterPostsSoATaskHoldingTheQueueDoesNotKeepItAlive) {
+  std::weak_ptr<engine::MainThreadQueue> weak;
+  auto ran = std::make_shared<int>(0);
+  std::shared_ptr<engine::MainThreadQueue> kept;  // as a worker keeps it
+  {
+    Scene scene;
+    std::shared_ptr<engine::MainThreadQueue> q = scene.mainThreadQueue();
+    weak = q;
+    kept = q;
+    // A task that holds its queue (as a relay posting itself does): a cycle while it waits.
+    q->post([q, ran] { ++*ran; });
+  }
+  EXPECT_TRUE(kept->closed());
+  EXPECT_EQ(kept->size(), 0u);
+  kept->post([ran] { ++*ran; });  // after the scene: dropped, not kept
+  EXPECT_EQ(kept->size(), 0u);
+  kept->runAll();
+  EXPECT_EQ(*ran, 0);
+  kept.reset();
+  EXPECT_TRUE(weak.expired());
 }
 
 namespace {
