@@ -147,6 +147,7 @@ std::optional<Options> parse(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     const bool hasValue = i + 1 < argc;
+    if (a.starts_with("--benchmark")) continue;  // scripts/bench hands every program its arguments
     if (a == "--program" && hasValue) o.programs.push_back(argv[++i]);
     else if (a == "--runs" && hasValue) o.runs = std::max(1, std::atoi(argv[++i]));
     else if (a == "--kinds" && hasValue) o.kinds = split(argv[++i]);

@@ -98,10 +98,10 @@ void buildSound(SettingsScene& s, GameScene& game) {
   sound.musicOff = musicSwitchPicture(false);
   sound.soundOn = soundSwitchPicture(true);
   sound.soundOff = soundSwitchPicture(false);
-  // Synthesised on a worker from the second frame on: the first frame does not wait for it.
-  engine::DeferredBuilds::of(*game.scene).addFirst([&sound] {
-    if (!sound.pendingBank.valid()) sound.pendingBank = SoundBank::shared();
-  });
+  // Synthesised on a worker from the second frame on: the first frame does not wait for it (a
+  // sound asked for sooner is made at once).
+  sound.bankOnDemand = true;
+  engine::DeferredBuilds::of(*game.scene).addFirst([&sound] { sound.startBank(); });
   o.setActive(true);
   s.sound = &sound;
 

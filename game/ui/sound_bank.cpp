@@ -127,7 +127,7 @@ std::vector<engine::AudioClipPtr> SoundBank::all() const {
           music};
 }
 
-SoundBank SoundBank::synthesize() {
+SoundBank SoundBank::synthesizeEffects() {
   const auto t0 = std::chrono::steady_clock::now();
   SoundBank b;
   b.button = synth::click("button");
@@ -138,9 +138,19 @@ SoundBank SoundBank::synthesize() {
   b.firstCollision = synth::knock("firstCollision", 260.0f, 0.08f, 0.5f);
   b.starEarn = synth::chime("starEarn", {1318.51f, 1975.53f}, 0.05f, 0.7f, 0.55f);
   b.xiuflash = synth::swish("xiuflash", 400.0f, 3000.0f, 0.35f, 0.5f);
+  for (const engine::AudioClipPtr& c : b.all())
+    if (c) c->prepare();
+  b.synthesisSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  return b;
+}
+
+SoundBank SoundBank::synthesize() {
+  const auto t0 = std::chrono::steady_clock::now();
+  SoundBank b = synthesizeEffects();
   b.winGame = synth::clipOf("winGame", composeFanfare());
   b.music = synth::clipOf("music", composeMusic());
-  for (const engine::AudioClipPtr& c : b.all()) c->prepare();
+  b.winGame->prepare();
+  b.music->prepare();
   b.synthesisSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
   return b;
 }

@@ -1,7 +1,10 @@
 #pragma once
 // The game's sounds, made by the program (no sound file is shipped): the effects and a calm
 // background loop, synthesised once per process on a worker thread behind the main thread (the
-// scene starts it after its first frame, so that the first frame has the processor to itself). Every clip is converted for the audio device ahead of time as well.
+// scene starts it after its first frame, so that the first frame has the processor to itself).
+// Every clip is converted for the audio device ahead of time as well. The short effects alone take
+// a few milliseconds: a sound asked for before the worker is done has them made on the spot
+// (SoundManager::bankOnDemand).
 //
 //   auto bank = klotski::SoundBank::shared();            // starts the synthesis (once)
 //   if (bank.wait_for(std::chrono::seconds(0)) == std::future_status::ready) use(*bank.get());
@@ -38,6 +41,8 @@ struct SoundBank {
 
   // Makes every clip now (tens of milliseconds; see shared for the usual way).
   static SoundBank synthesize();
+  // Makes the short effects only (every clip but winGame and music, which stay empty).
+  static SoundBank synthesizeEffects();
   // The bank of this process, synthesised once on a worker thread started by the first call.
   static std::shared_future<std::shared_ptr<const SoundBank>> shared();
 

@@ -30,12 +30,36 @@ void SoundManager::start() {
 
 void SoundManager::update(float) {
   if (!pendingBank.valid() || pendingBank.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return;
-  std::shared_ptr<const SoundBank> bank = pendingBank.get();
+  takeBank();
+}
+
+void SoundManager::takeBank() {
+  std::shared_ptr<const SoundBank> bank = pendingBank.get();  // waits while it is still being made
   pendingBank = {};
   if (!bank) return;
   engine::log::debug("sound: the clips are in (synthesised in " + std::to_string(int(bank->synthesisSeconds * 1000)) +
                      " ms on a worker)");
   useBank(*bank);
+  bankIn_ = true;
+}
+
+void SoundManager::startBank() {
+  if (!bankIn_ && !pendingBank.valid()) pendingBank = SoundBank::shared();
+}
+
+void SoundManager::clipsNeeded(bool fanfare) {
+  if (!bankOnDemand || bankIn_) return;
+  startBank();  // asked for before the scene started it
+  if (pendingBank.wait_for(std::chrono::seconds(0)) == std::future_status::ready || fanfare) {
+    takeBank();
+    return;
+  }
+  if (effectsIn_) return;
+  const SoundBank effects = SoundBank::synthesizeEffects();
+  engine::log::debug("sound: an effect asked for before the clips are in: the effects made at once (" +
+                     std::to_string(int(effects.synthesisSeconds * 1000)) + " ms)");
+  useBank(effects);
+  effectsIn_ = true;
 }
 
 void SoundManager::useBank(const SoundBank& bank) {
@@ -44,14 +68,14 @@ void SoundManager::useBank(const SoundBank& bank) {
   clipBlockPlace = bank.blockPlace;
   firstCollision = bank.firstCollision;
   auto set = [](engine::AudioSource* p, const engine::AudioClipPtr& c) {
-    if (p) p->setClip(c);
+    if (p && c) p->setClip(c);
   };
   set(starEarn, bank.starEarn);
   set(winGame, bank.winGame);
   set(firstBlockPlace, bank.firstBlockPlace);
   set(xiuflash, bank.xiuflash);
   set(secondCollision, bank.secondCollision);
-  if (BGM) {
+  if (BGM && bank.music) {
     BGM->setClip(bank.music);
     BGM->setLoop(true);
     // The music plays from the start, silent while it is off, as a looping player does.
@@ -87,13 +111,29 @@ void SoundManager::playSingle(engine::AudioSource* player) {
   if (player && effectsAudible() && player->clip()) player->playOneShot(player->clip());
 }
 
-void SoundManager::StarCompletedSound() { playSingle(starEarn); }
-void SoundManager::WinGameSound() { playSingle(winGame); }
-void SoundManager::FirstBlockSound() { playSingle(firstBlockPlace); }
-void SoundManager::xiuflashSound() { playSingle(xiuflash); }
-void SoundManager::secondCollisionSound() { playSingle(secondCollision); }
+void SoundManager::StarCompletedSound() {
+  clipsNeeded(false);
+  playSingle(starEarn);
+}
+void SoundManager::WinGameSound() {
+  if (effectsAudible()) clipsNeeded(true);
+  playSingle(winGame);
+}
+void SoundManager::FirstBlockSound() {
+  clipsNeeded(false);
+  playSingle(firstBlockPlace);
+}
+void SoundManager::xiuflashSound() {
+  clipsNeeded(false);
+  playSingle(xiuflash);
+}
+void SoundManager::secondCollisionSound() {
+  clipsNeeded(false);
+  playSingle(secondCollision);
+}
 
 void SoundManager::TouchBlock() {
+  clipsNeeded(false);
   if (audioSound && clipBlockTouch) audioSound->playOneShot(clipBlockTouch);
 }
 
@@ -102,14 +142,17 @@ void SoundManager::BlockPlace(bool isCollision) {
     secondCollisionSound();
     return;
   }
+  clipsNeeded(false);
   if (audioSound && clipBlockPlace) audioSound->playOneShot(clipBlockPlace);
 }
 
 void SoundManager::firstCollisionSound() {
+  clipsNeeded(false);
   if (audioSound && firstCollision) audioSound->playOneShot(firstCollision);
 }
 
 void SoundManager::OnEventButtonSound() {
+  clipsNeeded(false);
   if (audioSound && button) audioSound->playOneShot(button);
 }
 

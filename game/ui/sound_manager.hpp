@@ -52,6 +52,10 @@ class SoundManager : public engine::Component {
   engine::SettingsStore* settings = nullptr;
   // The clips, when they are still being made (empty: the clips above are set already).
   std::shared_future<std::shared_ptr<const SoundBank>> pendingBank;
+  // The process's bank (SoundBank::shared) is this manager's, and may not be in yet when a sound is
+  // first asked for: then the bank is taken if it is ready, else the short effects are made at
+  // once (a few milliseconds) and the fanfare waits for the bank. Nothing asked for is silent.
+  bool bankOnDemand = false;
 
   void OnEventMusic();
   void OnEventSound();
@@ -65,6 +69,8 @@ class SoundManager : public engine::Component {
   void firstCollisionSound();
   void OnEventButtonSound();
 
+  // Starts the process's bank (SoundBank::shared) for this manager unless its clips are in.
+  void startBank();
   // Puts the bank's clips on the players and starts the music (silent while it is off).
   void useBank(const SoundBank& bank);
   // Shows the switches' pictures as the switches stand (a switch image added later calls it).
@@ -78,7 +84,12 @@ class SoundManager : public engine::Component {
  private:
   bool effectsAudible() const;
   void playSingle(engine::AudioSource* player);
+  // Makes sure the clips a sound needs are in (see bankOnDemand).
+  void clipsNeeded(bool fanfare);
+  void takeBank();
   bool started_ = false;
+  bool bankIn_ = false;
+  bool effectsIn_ = false;
 };
 
 // The click of a button: when it first runs it adds a listener to the button (or the switch) on

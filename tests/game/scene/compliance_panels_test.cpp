@@ -99,6 +99,14 @@ TEST(CompliancePanels, AgeNoticeOpensFromItsBadgeAndClosesByButtonOrBackKey) {
   EXPECT_GT(fx.c->ageTipsText->contentBounds().h, fx.c->ageTipsText->viewBounds().h);
 }
 
+TEST(CompliancePanels, ALongTextLaidOutAfterTheFirstFrameIsReadyTheMomentItsPanelShows) {
+  ComplianceFixture fx;  // its first frame is drawn
+  engine::ScrollRect& text = *fx.c->ageTipsText;
+  EXPECT_LE(text.contentBounds().h, text.viewBounds().h) << "not laid out yet: the first frame did not wait for it";
+  fx.c->ageTips->gameObject().setActive(true);
+  EXPECT_GT(text.contentBounds().h, text.viewBounds().h) << "laid out as the panel shows, before it is drawn";
+}
+
 TEST(CompliancePanels, PrivacyPanelShowsItsTextsAgreeClosesItEachTimeAndRefusingQuits) {
   ComplianceFixture fx;
   ASSERT_TRUE(fx.tap(fx.c->privacyButton));

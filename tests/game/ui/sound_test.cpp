@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "engine/audio/audio_system.hpp"
 #include "engine/core/settings_store.hpp"
@@ -20,7 +22,8 @@ namespace {
 const SoundBank& bank() { return *SoundBank::shared().get(); }
 
 struct SoundFixture {
-  explicit SoundFixture(bool seedMusicOn = false) {
+  // onDemand: the manager's clips come as the game's do (nothing handed in; see bankOnDemand).
+  explicit SoundFixture(bool seedMusicOn = false, bool onDemand = false) {
     if (seedMusicOn) settings.setInt(SoundManager::kMusicKey, 0);
     audio = &scene.addSystem<engine::AudioSystem>(engine::AudioSystem::Options{.silent = true});
     engine::GameObject& o = scene.createObject("SoundManager");
@@ -44,7 +47,8 @@ struct SoundFixture {
     soundImage = &images.addChild("Sound").addComponent<engine::UiImage>();
     sound->buttonMusic.push_back(musicImage);
     sound->buttonSound.push_back(soundImage);
-    sound->pendingBank = SoundBank::shared();
+    if (onDemand) sound->bankOnDemand = true;
+    else sound->pendingBank = SoundBank::shared();
     o.setActive(true);
     clock.frames(2);  // starts, and takes the clips (ready: the test waits for them first)
   }
@@ -63,6 +67,25 @@ struct SoundFixture {
   engine::UiImage* musicImage = nullptr;
   engine::UiImage* soundImage = nullptr;
 };
+
+// First in this file: in a run of the whole file the process's bank is not made yet.
+TEST(SoundManagerTest, SoundsAskedForBeforeTheBankIsInAreHeardAndTheMusicStartsOnce) {
+  SoundFixture fx(true, true);
+  EXPECT_FALSE(fx.sound->button) << "nothing has asked for the clips yet";
+  EXPECT_TRUE(fx.played().empty());
+  fx.sound->OnEventButtonSound();
+  fx.sound->TouchBlock();
+  fx.sound->StarCompletedSound();
+  fx.sound->WinGameSound();  // the fanfare waits for the bank
+  std::vector<std::string> clips;
+  for (const auto& r : fx.played()) clips.push_back(r.clip);
+  // The music starts as the bank comes in, just before the fanfare plays.
+  EXPECT_EQ(clips, (std::vector<std::string>{"button", "blockTouch", "starEarn", "music", "winGame"}));
+  fx.sound->startBank();  // the scene's own start of the bank, after the bank is in: nothing more
+  fx.clock.frames(3);
+  EXPECT_TRUE(fx.played().empty()) << "the music is not started again";
+  EXPECT_EQ(fx.sound->BGM->clip(), bank().music);
+}
 
 TEST(SoundManagerTest, FirstStartStoresMusicOffAndLeavesEffectsOn) {
   bank();
@@ -168,6 +191,15 @@ TEST(SoundBankTest, EveryClipIsAudibleInRangeAndTheMusicLoopsWithoutAClick) {
   }
   EXPECT_LT(b.button->seconds(), 0.1f);
   EXPECT_GE(b.music->seconds(), 60.0f);
+  // The effects made on their own (a sound asked for early) are the bank's, sample for sample.
+  const SoundBank effects = SoundBank::synthesizeEffects();
+  EXPECT_FALSE(effects.winGame);
+  EXPECT_FALSE(effects.music);
+  const std::vector<engine::AudioClipPtr> all = b.all(), early = effects.all();
+  for (std::size_t i = 0; i + 2 < all.size(); ++i) {
+    ASSERT_TRUE(early[i]);
+    EXPECT_EQ(early[i]->samples(), all[i]->samples()) << all[i]->name();
+  }
   // The loop point: the step from the last sample to the first is no larger than the music's
   // ordinary steps around it (a seam would be a jump).
   const std::vector<float>& m = b.music->samples();
