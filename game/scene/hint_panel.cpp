@@ -86,10 +86,13 @@ HintParts buildHintParts(engine::Scene& scene, engine::GameObject& canvas, engin
   auto& panel = screen::node(canvas, "HintPanel", kPanelX, kPanelY, kPanelWidth, kPanelHeight, true);
   static const engine::PicturePtr panelLook = panelPicture(screen::kPanelFace);
   panel.addComponent<engine::UiImage>(Color{255, 255, 255, 255}, panelLook);
-  parts.previous = &screen::button(panel, "PreHintButton", -1.05f, 0, 1.05f, 0.62f, "", screen::kButtonFace, false);
+  // The step count between the two controls, with room on either side ("11/22" at a larger size
+  // touched both); a count of three-digit steps shrinks to its box.
+  parts.previous = &screen::button(panel, "PreHintButton", -1.1f, 0, 0.98f, 0.58f, "", screen::kButtonFace, false);
   engine::localizeButton("txtPreviousStep", *parts.previous);
-  parts.stepText = &screen::label(panel, "HintStepText", 0, 0, 1.0f, 0.6f, 0.4f, screen::kGold, "0/0", false);
-  parts.next = &screen::button(panel, "NextHintButton", 1.05f, 0, 1.05f, 0.62f, "", screen::kGreenFace, false);
+  parts.stepText = &screen::label(panel, "HintStepText", 0, 0, 1.1f, 0.6f, 0.32f, screen::kGold, "0/0", false);
+  parts.stepText->shrinkToFit = true;
+  parts.next = &screen::button(panel, "NextHintButton", 1.1f, 0, 0.98f, 0.58f, "", screen::kGreenFace, false);
   engine::localizeButton("txtNextStep", *parts.next);
   panel.setActive(false);
   parts.content = &panel;

@@ -250,5 +250,50 @@ TEST(ScreensLook, ControlLabelsStandClearOfTheirEdgesAndMarksAndARowSharesOneSiz
   }
 }
 
+// While a hint plays, its step count stands between the previous and the next controls, clear
+// of both, and their labels clear of their ends, in either language ("11/22" touched both).
+TEST(ScreensLook, TheHintStepCountStandsClearOfThePreviousAndNextControls) {
+  setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  engine::HeadlessRenderer renderer{engine::HeadlessRenderer::Options{1080, 1920, 270, 480}};
+  testing::PlayFixture fx({testing::boardLevel(testing::kOpenBoard, 10)}, {}, nullptr, &renderer);
+  PlayScreen& play = *fx.screen;
+  const float gap = 16, edge = 24;
+  for (const char* language : {"zh", "en"}) {
+    ASSERT_TRUE(fx.scene->system<engine::Localization>()->loadLanguage(language)) << language;
+    fx.openAndSettle();
+    fx.field().HintGame();
+    fx.clock->advance(1);
+    ASSERT_TRUE(play.hintPanel->activeInHierarchy()) << language;
+    const engine::RectF prev = play.previousHintButton->gameObject().getComponent<engine::RectTransform>()->canvasRect();
+    const engine::RectF next = play.nextHintButton->gameObject().getComponent<engine::RectTransform>()->canvasRect();
+    const engine::RectF panel = play.hintPanel->getComponent<engine::RectTransform>()->canvasRect();
+    for (const engine::RectF& b : {prev, next}) {
+      EXPECT_GE(b.x, panel.x + gap) << language;
+      EXPECT_LE(b.x + b.w, panel.x + panel.w - gap) << language;
+    }
+    for (engine::Button* b : {play.previousHintButton, play.nextHintButton}) {
+      const engine::RectF r = b->gameObject().getComponent<engine::RectTransform>()->canvasRect();
+      engine::UiText* label = b->gameObject().getComponentInChildren<engine::UiText>();
+      float left, right, height;
+      drawnSpan(renderer, *label, left, right, height);
+      EXPECT_GE(left, r.x + edge) << language << " '" << label->text << "'";
+      EXPECT_LE(right, r.x + r.w - edge) << language << " '" << label->text << "'";
+    }
+    // The count as the level's hint shows it, and the widest counts of two digits.
+    const std::vector<std::string> counts{play.hintStepText->text, "11/22", "88/88"};
+    for (const std::string& count : counts) {
+      ASSERT_FALSE(count.empty());
+      play.hintStepText->text = count;
+      float left, right, height;
+      drawnSpan(renderer, *play.hintStepText, left, right, height);
+      EXPECT_GE(left, prev.x + prev.w + gap) << language << " '" << count << "' touches the previous control";
+      EXPECT_LE(right, next.x - gap) << language << " '" << count << "' touches the next control";
+    }
+    fx.field().FinishHintGame();
+    fx.clock->advance(1);
+  }
+}
+
 }  // namespace
 }  // namespace klotski
