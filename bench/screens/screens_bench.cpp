@@ -21,6 +21,7 @@
 #include <memory>
 #include <string>
 
+#include "bench/common/iterations.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/scene.hpp"
 #include "engine/core/settings_store.hpp"
@@ -222,9 +223,9 @@ void BM_SwipeFrame(benchmark::State& state) {
   g.input->pointerUp(0, 900, 900);
 }
 
-BENCHMARK(BM_OpenLevelScreen)->Unit(benchmark::kMillisecond)->Iterations(200)->Arg(1)->Arg(0);
-BENCHMARK(BM_FirstShowingOfAPack)->Unit(benchmark::kMillisecond)->Iterations(20)->Args({1, 0})->Args({0, 0})->Args({1, 1})->Args({0, 1});
-BENCHMARK(BM_SettleAfterSwipe)->Unit(benchmark::kMillisecond)->Iterations(200)->Arg(1)->Arg(0);
-BENCHMARK(BM_SwipeFrame)->Unit(benchmark::kMicrosecond)->Arg(1)->Arg(0);
+BENCHMARK(BM_OpenLevelScreen)->Unit(benchmark::kMillisecond)->Apply(bench::iterations<200>)->Arg(1)->Arg(0);
+BENCHMARK(BM_FirstShowingOfAPack)->Unit(benchmark::kMillisecond)->Apply(bench::iterations<20>)->Args({1, 0})->Args({0, 0})->Args({1, 1})->Args({0, 1});
+BENCHMARK(BM_SettleAfterSwipe)->Unit(benchmark::kMillisecond)->Apply(bench::iterations<200>)->Arg(1)->Arg(0);
+BENCHMARK(BM_SwipeFrame)->Unit(benchmark::kMicrosecond)->Apply(bench::iterations<>)->Arg(1)->Arg(0);
 
 }  // namespace

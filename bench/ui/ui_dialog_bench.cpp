@@ -5,12 +5,17 @@
 // nothing changing (the headless canvas keeps an unchanged frame).
 #include <benchmark/benchmark.h>
 
+#include <array>
 #include <cstdlib>
+#include <ctime>
+#include <tuple>
+#include <utility>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "bench/common/iterations.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/settings_store.hpp"
 #include "engine/core/virtual_clock.hpp"
@@ -122,7 +127,7 @@ void BM_PlayScreenFrame(benchmark::State& state) {
   Game g;
   for (auto _ : state) g.clock->frames(1);
 }
-BENCHMARK(BM_PlayScreenFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PlayScreenFrame)->Unit(benchmark::kMicrosecond)->Apply(bench::iterations<>);
 
 // A frame that redraws the whole play screen (its background colour changes), as the first frame
 // of a dialog does, since its dim layer covers the whole screen.
@@ -135,7 +140,7 @@ void BM_PlayScreenFullRedraw(benchmark::State& state) {
     g.clock->frames(1);
   }
 }
-BENCHMARK(BM_PlayScreenFullRedraw)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PlayScreenFullRedraw)->Unit(benchmark::kMicrosecond)->Apply(bench::iterations<>);
 
 void BM_OpenDialog(benchmark::State& state) {
   const Dialog& d = dialogs()[std::size_t(state.range(0))];
@@ -162,6 +167,12 @@ void BM_OpenDialogAndDrawItsFirstFrame(benchmark::State& state) {
   }
 }
 
+// The opening call and its first frame (a function of its own, so `--toggle-collect` can count it).
+[[gnu::noinline]] void openAndDraw(Game& g, const Dialog& d) {
+  d.open(g.ui());
+  g.clock->frames(1);
+}
+
 // The first opening in a running game: the play screen has been drawn (fonts open, its pictures
 // painted) but this dialog never was, so its pictures are painted and its texts set for the first
 // time. Each iteration builds a fresh game with its own renderer (untimed).
@@ -172,8 +183,7 @@ void BM_FirstOpenInAFreshScene(benchmark::State& state) {
     state.PauseTiming();
     auto g = std::make_unique<Game>();
     state.ResumeTiming();
-    d.open(g->ui());
-    g->clock->frames(1);
+    openAndDraw(*g, d);
     state.PauseTiming();
     g.reset();
     state.ResumeTiming();
@@ -213,15 +223,81 @@ void BM_OpeningAnimationFrame(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * frames);  // items per second: frames per second
 }
 
+double cpuMs() {
+  timespec ts{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+  return (double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9) * 1000;
+}
+
+constexpr int kOpeningFrames = 14;  // the 0.2 s animation and a frame after it
+
+// The CPU time of each frame of an opening, the opening call with the first frame.
+[[gnu::noinline]] std::array<double, kOpeningFrames> timedOpening(Game& g, const Dialog& d) {
+  std::array<double, kOpeningFrames> ms{};
+  for (int f = 0; f < kOpeningFrames; ++f) {
+    const double t0 = cpuMs();
+    if (f == 0) d.open(g.ui());
+    g.scene->frame(engine::testing::VirtualClock::kFrame);
+    ms[std::size_t(f)] = cpuMs() - t0;
+  }
+  return ms;
+}
+
+// Every frame of an opening, the opening call with the first: the frame's CPU time, its largest
+// (max_ms, at frame max_at; 0 is the first), the first frame (first_ms) and the mean of all. /0: a
+// fresh game for each opening (untimed), so each is the first opening of that dialog; /1: the same
+// game opening the dialog again and again (after an opening not counted), its frames shifted by a varying part of a frame (as a
+// real clock's frames fall), so the animation passes through sizes it has not drawn before.
+void BM_EveryFrameOfAnOpening(benchmark::State& state) {
+  const Dialog& d = dialogs()[std::size_t(state.range(0))];
+  const bool fresh = state.range(1) == 0;
+  state.SetLabel(std::string(d.name) + (fresh ? " first" : " again"));
+  std::unique_ptr<Game> g;
+  double maxMs = 0, firstMs = 0, sum = 0;
+  int maxAt = 0, frames = 0, openings = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    if (fresh || !g) g = std::make_unique<Game>();
+    if (!fresh && openings == 0) {  // the first opening, not counted
+      d.open(g->ui());
+      g->clock->frames(kOpeningFrames);
+      g->closeAll();
+    }
+    const double shift = fresh ? 0.0 : double(openings % 7) / 7.0 * engine::testing::VirtualClock::kFrame;
+    if (shift > 0) g->scene->frame(shift);
+    state.ResumeTiming();
+    const std::array<double, kOpeningFrames> ms = timedOpening(*g, d);
+    for (int f = 0; f < kOpeningFrames; ++f) {
+      if (f == 0) firstMs += ms[f];
+      if (ms[f] > maxMs) std::tie(maxMs, maxAt) = std::pair(ms[f], f);
+      sum += ms[f];
+      ++frames;
+    }
+    ++openings;
+    state.PauseTiming();
+    if (fresh) g.reset();
+    else g->closeAll();
+    state.ResumeTiming();
+  }
+  state.counters["first_ms"] = firstMs / std::max(1, openings);
+  state.counters["mean_ms"] = sum / std::max(1, frames);
+  state.counters["max_ms"] = maxMs;
+  state.counters["max_at"] = maxAt;
+}
+
 void allDialogs(benchmark::internal::Benchmark* b) {
   for (std::size_t i = 0; i < dialogs().size(); ++i) b->Arg(int(i));
   b->Unit(benchmark::kMicrosecond);
 }
 // Each iteration also closes the dialog untimed (about 0.5 ms), so the counts are fixed.
-BENCHMARK(BM_OpenDialog)->Apply(allDialogs)->Iterations(2000);
-BENCHMARK(BM_OpenDialogAndRunItsFirstFrameUndrawn)->Apply(allDialogs)->Iterations(2000);
-BENCHMARK(BM_OpenDialogAndDrawItsFirstFrame)->Apply(allDialogs)->Iterations(500);
-BENCHMARK(BM_OpeningAnimationFrame)->Apply(allDialogs)->Iterations(100);
-BENCHMARK(BM_FirstOpenInAFreshScene)->Apply(allDialogs)->Iterations(10);
+BENCHMARK(BM_OpenDialog)->Apply(allDialogs)->Apply(bench::iterations<2000>);
+BENCHMARK(BM_OpenDialogAndRunItsFirstFrameUndrawn)->Apply(allDialogs)->Apply(bench::iterations<2000>);
+BENCHMARK(BM_OpenDialogAndDrawItsFirstFrame)->Apply(allDialogs)->Apply(bench::iterations<500>);
+BENCHMARK(BM_OpeningAnimationFrame)->Apply(allDialogs)->Apply(bench::iterations<100>);
+BENCHMARK(BM_EveryFrameOfAnOpening)
+    ->ArgsProduct({benchmark::CreateDenseRange(0, int(dialogs().size()) - 1, 1), {0, 1}})
+    ->Unit(benchmark::kMillisecond)
+    ->Apply(bench::iterations<10>);
+BENCHMARK(BM_FirstOpenInAFreshScene)->Apply(allDialogs)->Apply(bench::iterations<10>);
 
 }  // namespace

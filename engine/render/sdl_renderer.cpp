@@ -11,45 +11,19 @@
 
 #include "engine/core/log.hpp"
 #include "engine/render/canvas_pixels.hpp"
+#include "engine/render/canvas_rects.hpp"
 #include "engine/render/painter.hpp"
 
 namespace engine {
+
+using canvas_rects::intersect;
+using canvas_rects::textOrigin;
+
 namespace {
 
 SDL_FRect toSdl(const RectF& r) { return SDL_FRect{r.x, r.y, r.w, r.h}; }
 
 constexpr size_t kSizesPerPicture = 4;      // beyond this, the nearest painted size is scaled
-
-// Where a text of this size sits in its box, in whole pixels (which keep glyph edges sharp).
-void textOrigin(const TextStyle& style, const RectF& box, int w, int h, float& x, float& y) {
-  x = box.x;
-  y = box.y;
-  if (style.align == TextAlign::Center) x = box.x + (box.w - float(w)) * 0.5f;
-  if (style.align == TextAlign::Right) x = box.x + box.w - float(w);
-  if (style.vAlign == TextVAlign::Middle) y = box.y + (box.h - float(h)) * 0.5f;
-  if (style.vAlign == TextVAlign::Bottom) y = box.y + box.h - float(h);
-  x = std::round(x);
-  y = std::round(y);
-}
-
-RectI intersect(const RectI& a, const RectI& b) {
-  int x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
-  int x1 = std::min(a.x + a.w, b.x + b.w), y1 = std::min(a.y + a.h, b.y + b.h);
-  return x1 > x0 && y1 > y0 ? RectI{x0, y0, x1 - x0, y1 - y0} : RectI{};
-}
-
-RectI unite(const RectI& a, const RectI& b) {
-  if (a.w <= 0 || a.h <= 0) return b;
-  if (b.w <= 0 || b.h <= 0) return a;
-  int x0 = std::min(a.x, b.x), y0 = std::min(a.y, b.y);
-  int x1 = std::max(a.x + a.w, b.x + b.w), y1 = std::max(a.y + a.h, b.y + b.h);
-  return RectI{x0, y0, x1 - x0, y1 - y0};
-}
-
-RectI outward(float x0, float y0, float x1, float y1, int margin) {
-  int ix = int(std::floor(x0)) - margin, iy = int(std::floor(y0)) - margin;
-  return RectI{ix, iy, int(std::ceil(x1)) + margin - ix, int(std::ceil(y1)) + margin - iy};
-}
 
 }  // namespace
 
@@ -597,7 +571,7 @@ void SdlRenderer::fillRect(const RectF& rect, Color color) {
     Command& c = record(Command::Kind::Fill);
     c.rect = rect;
     c.color = color;
-    c.bounds = boundsOf(c);
+    placeCommand(c, false);
     return;
   }
   if (!target_) lastValid_ = false;  // drawn outside a recorded frame: the next one draws in full
@@ -612,11 +586,12 @@ void SdlRenderer::drawPicture(const Picture& picture, const RectF& rect, Color t
     c.color = tint;
     c.picture = &picture;
     c.pictureId = picture.id();
-    c.bounds = boundsOf(c);
     // Painted (if it is new) and marked as in use now, whether or not the frame ends up drawing
     // it: hidden under a cover, outside the damaged rectangles, or the frame kept whole.
     const float scale = outputScale();
-    pictureEntry(picture, std::max(1, int(std::lround(rect.w * scale))), std::max(1, int(std::lround(rect.h * scale))));
+    const int pw = std::max(1, int(std::lround(rect.w * scale))), ph = std::max(1, int(std::lround(rect.h * scale)));
+    const PictureEntry* e = pictureEntry(picture, pw, ph);
+    placeCommand(c, e && e->width == pw && e->height == ph && scale == 1.0f);
     return;
   }
   if (!target_) lastValid_ = false;
@@ -633,299 +608,11 @@ void SdlRenderer::drawText(const TextStyle& style, std::string_view text, const 
     c.rect = box;
     c.color = color;
     c.outline = outlineColor;
-    c.bounds = boundsOf(c);
+    placeCommand(c, false);
     return;
   }
   if (!target_) lastValid_ = false;
   drawTextNow(style, text, box, color, outlineColor);
-}
-
-bool SdlRenderer::Command::sameAs(const Command& o) const {
-  return kind == o.kind && rect == o.rect && color == o.color && outline == o.outline && pictureId == o.pictureId &&
-         style == o.style && text == o.text && clipped == o.clipped && (!clipped || clip == o.clip);
-}
-
-SdlRenderer::Command& SdlRenderer::record(Command::Kind kind) {
-  if (count_ == commands_.size()) commands_.emplace_back();
-  Command& c = commands_[count_++];
-  c.kind = kind;
-  c.color = c.outline = Color{};
-  c.picture = nullptr;
-  c.pictureId = 0;
-  c.style = TextStyle{};
-  c.text.clear();  // keeps its buffer for the next frame
-  c.clipped = clipped_;
-  c.clip = clip_;
-  return c;
-}
-
-RectI SdlRenderer::boundsOf(const Command& c) {
-  const RectF& r = c.rect;
-  RectI b;
-  switch (c.kind) {
-    case Command::Kind::Fill: b = outward(r.x, r.y, r.x + r.w, r.y + r.h, 0); break;
-    case Command::Kind::Picture: b = outward(r.x, r.y, r.x + r.w, r.y + r.h, 1); break;
-    case Command::Kind::Text: {
-      int wrap = c.style.wrap ? std::max(1, int(r.w)) : 0;
-      const TextCache::Entry& e = text_->get(c.style, c.text, wrap, false);
-      float x = 0, y = 0;
-      textOrigin(c.style, r, e.width, e.height, x, y);
-      b = outward(x, y, x + float(e.width), y + float(e.height), c.style.outline + 2);
-      break;
-    }
-  }
-  b = intersect(b, RectI{0, 0, canvasWidth_, canvasHeight_});
-  return c.clipped ? intersect(b, c.clip) : b;
-}
-
-void SdlRenderer::execute(const Command& c, const RectI* within) {
-  RectI clip = c.clipped ? c.clip : RectI{0, 0, canvasWidth_, canvasHeight_};
-  if (within) clip = intersect(clip, *within);
-  if (clip.w <= 0 || clip.h <= 0) return;
-  clipped_ = true;
-  clip_ = clip;
-  SDL_Rect r{clip.x, clip.y, clip.w, clip.h};
-  SDL_RenderSetClipRect(sdl_, &r);
-  switch (c.kind) {
-    case Command::Kind::Fill: fillRectNow(c.rect, c.color); break;
-    case Command::Kind::Picture: drawPictureNow(*c.picture, c.rect, c.color); break;
-    case Command::Kind::Text: drawTextNow(c.style, c.text, c.rect, c.color, c.outline); break;
-  }
-}
-
-void SdlRenderer::flushRecorded() {
-  if (!recording_) return;
-  recording_ = false;
-  lastValid_ = false;  // this frame is not a clean record to compare the next one with
-  bool clipped = clipped_;
-  RectI clip = clip_;
-  SDL_RenderSetClipRect(sdl_, nullptr);
-  clearCanvas(clearColor_);
-  for (size_t i = 0; i < count_; ++i) execute(commands_[i], nullptr);
-  clipped_ = clipped;
-  clip_ = clip;
-  if (clipped) {
-    SDL_Rect r{clip.x, clip.y, clip.w, clip.h};
-    SDL_RenderSetClipRect(sdl_, &r);
-  } else {
-    SDL_RenderSetClipRect(sdl_, nullptr);
-  }
-}
-
-void SdlRenderer::addDamage(RectI r) {
-  if (r.w <= 0 || r.h <= 0) return;
-  auto area = [](const RectI& a) { return int64_t(a.w) * a.h; };
-  // Rectangles that overlap, or lie so close that one rectangle round both costs little more,
-  // become one; so do the two that grow least when there are too many.
-  for (size_t i = 0; i < damage_.size();) {
-    const RectI u = unite(damage_[i], r);
-    if (intersect(damage_[i], r).w > 0 || area(u) <= area(damage_[i]) + area(r) + kDamageSlack) {
-      r = u;
-      damage_.erase(damage_.begin() + std::ptrdiff_t(i));
-      i = 0;
-    } else {
-      ++i;
-    }
-  }
-  damage_.push_back(r);
-  while (damage_.size() > kMaxDamageRects) {
-    size_t bi = 0, bj = 1;
-    int64_t best = INT64_MAX;
-    for (size_t i = 0; i < damage_.size(); ++i)
-      for (size_t j = i + 1; j < damage_.size(); ++j) {
-        const int64_t growth = area(unite(damage_[i], damage_[j])) - area(damage_[i]) - area(damage_[j]);
-        if (growth < best) std::tie(best, bi, bj) = std::tuple(growth, i, j);
-      }
-    const RectI u = unite(damage_[bi], damage_[bj]);
-    damage_.erase(damage_.begin() + std::ptrdiff_t(bj));
-    damage_.erase(damage_.begin() + std::ptrdiff_t(bi));
-    addDamage(u);  // may now overlap another
-  }
-}
-
-bool SdlRenderer::paintedAtItsSize(const Command& c) const {
-  const int pw = std::max(1, int(std::lround(c.rect.w))), ph = std::max(1, int(std::lround(c.rect.h)));
-  auto it = pictures_.find(c.pictureId);
-  if (it == pictures_.end()) return false;
-  for (const auto& e : it->second)
-    if (e.width == pw && e.height == ph) return true;
-  return false;
-}
-
-bool SdlRenderer::paintsAll(const Command& c, const RectI& area) const {
-  // At scale 1 only: an opaque fill (where the software renderer fills it: position and size
-  // truncated, at least a pixel) or an opaque picture copied whole, each within its clip.
-  RectI g;
-  if (c.kind == Command::Kind::Fill) {
-    const RectF& r = c.rect;
-    constexpr float kFar = 1e8f;
-    if (c.color.a != 255 || !(std::fabs(r.x) < kFar && std::fabs(r.y) < kFar && std::fabs(r.w) < kFar && std::fabs(r.h) < kFar))
-      return false;
-    g = RectI{int(r.x), int(r.y), std::max(int(r.w), 1), std::max(int(r.h), 1)};
-  } else if (!coverRect(c, 1.0f, g)) {
-    return false;
-  }
-  if (c.clipped) g = intersect(g, c.clip);
-  return intersect(g, area) == area;
-}
-
-size_t SdlRenderer::firstShown(const RectI& area) const {
-  if (!shortcuts_ || !directScale_) return SIZE_MAX;
-  for (size_t i = count_; i-- > 0;)
-    if (paintsAll(commands_[i], area)) return i;
-  return SIZE_MAX;
-}
-
-void SdlRenderer::drawRecorded() {
-  recording_ = false;
-  bool full = !damageTracking_ || !lastValid_ || count_ != lastCount_ || !(clearColor_ == lastClear_);
-  damage_.clear();
-  double damaged = 0;
-  if (!full) {
-    for (size_t i = 0; i < count_; ++i)
-      if (!commands_[i].sameAs(last_[i])) {
-        addDamage(commands_[i].bounds);
-        addDamage(last_[i].bounds);
-      }
-    // A picture scaled from another size is sampled from where its clip starts: one that a
-    // damaged rectangle would cut is redrawn whole, as a full frame draws it.
-    for (bool grown = true; grown && !damage_.empty();) {
-      grown = false;
-      for (size_t i = 0; i < count_ && !grown; ++i) {
-        const Command& c = commands_[i];
-        if (c.kind != Command::Kind::Picture || paintedAtItsSize(c)) continue;
-        for (const RectI& d : damage_)
-          if (intersect(c.bounds, d).w > 0 && intersect(c.bounds, d) != c.bounds) {
-            addDamage(c.bounds);
-            grown = true;
-            break;
-          }
-      }
-    }
-    for (const RectI& d : damage_) damaged += double(d.w) * d.h;
-  }
-  // A frame that draws the last one and more on top (a dialog opening over a still screen):
-  // the canvas already shows the part they share.
-  bool appended = damageTracking_ && lastValid_ && clearColor_ == lastClear_ && shortcuts_ && directScale_ &&
-                  count_ > lastCount_;
-  for (size_t i = 0; appended && i < lastCount_; ++i) appended = commands_[i].sameAs(last_[i]);
-  if (!full && damage_.empty()) {
-    ++skippedFrames_;  // the canvas already shows this frame
-  } else if (appended) {
-    ++partialFrames_;
-    for (size_t i = lastCount_; i < count_; ++i) execute(commands_[i], nullptr);
-  } else if (!full && directScale_ && damaged < 0.5 * double(canvasWidth_) * canvasHeight_) {
-    ++partialFrames_;
-    // Each damaged rectangle is drawn afresh, from the last command that paints all of it (what
-    // lies under that one cannot show), or from the background.
-    for (const RectI& d : damage_) {
-      SDL_Rect r{d.x, d.y, d.w, d.h};
-      SDL_RenderSetClipRect(sdl_, &r);
-      size_t from = firstShown(d);
-      if (from == SIZE_MAX) {
-        fillRectNow(RectF{float(d.x), float(d.y), float(d.w), float(d.h)}, clearColor_);
-        from = 0;
-      }
-      for (size_t i = from; i < count_; ++i)
-        if (intersect(commands_[i].bounds, d).w > 0) execute(commands_[i], &d);
-    }
-  } else {
-    SDL_RenderSetClipRect(sdl_, nullptr);
-    size_t from = firstShown(RectI{0, 0, canvasWidth_, canvasHeight_});
-    if (from == SIZE_MAX) {
-      clearCanvas(clearColor_);
-      from = 0;
-    }
-    for (size_t i = from; i < count_; ++i) {
-      const Command& c = commands_[i];
-      if (c.kind == Command::Kind::Fill && shortcuts_ && !directScale_ && fillAroundCovers(i)) {
-        ++trimmedFills_;
-        continue;
-      }
-      execute(c, nullptr);
-    }
-  }
-  SDL_RenderSetClipRect(sdl_, nullptr);
-  clipped_ = false;
-  std::swap(commands_, last_);
-  std::swap(count_, lastCount_);
-  lastClear_ = clearColor_;
-  lastValid_ = true;
-}
-
-bool SdlRenderer::coverRect(const Command& c, float scale, RectI& out) const {
-  if (c.kind != Command::Kind::Picture || !c.picture || !c.picture->opaque() || c.color.a != 255) return false;
-  // An opaque picture at a size already painted is copied whole, without blending.
-  const RectF& r = c.rect;
-  const int pw = std::max(1, int(std::lround(r.w * scale))), ph = std::max(1, int(std::lround(r.h * scale)));
-  auto it = pictures_.find(c.pictureId);
-  if (it == pictures_.end()) return false;
-  bool painted = false;
-  for (const auto& e : it->second) painted = painted || (e.width == pw && e.height == ph);
-  if (!painted) return false;
-  out = placedPicture(r, pw, ph, scale);
-  return true;
-}
-
-bool SdlRenderer::fillAroundCovers(size_t index) {
-  // Only where every edge lands on a whole output pixel, so the fill's pixels are known exactly
-  // and bands of them can be clipped to with logical rectangles: scales of 1/2, 1/3, ...
-  float s = 1;
-  if (!wholeScale(s)) return false;
-  const int k = int(std::lround(1.0f / s));
-  const Command& fill = commands_[index];
-  const RectF& fr = fill.rect;
-  RectI area;
-  if (float(int(fr.x)) != fr.x || float(int(fr.y)) != fr.y || float(int(fr.w)) != fr.w || float(int(fr.h)) != fr.h ||
-      !wholeRect(RectI{int(fr.x), int(fr.y), int(fr.w), int(fr.h)}, s, area))
-    return false;
-  if (fill.clipped) {
-    RectI c;
-    if (!wholeRect(fill.clip, s, c)) return false;
-    area = intersect(area, c);
-  }
-  int ow = 0, oh = 0;
-  outputSize(ow, oh);
-  area = intersect(area, RectI{0, 0, ow, oh});
-  if (double(area.w) * area.h < 1024) return false;  // small: not worth the search
-  // Rows of the area that opaque pictures drawn later span from side to side hide the fill there.
-  covers_.clear();
-  for (size_t j = index + 1; j < count_; ++j) {
-    const Command& c = commands_[j];
-    RectI g, cut;
-    if (!coverRect(c, s, g)) continue;
-    if (c.clipped) {
-      if (!wholeRect(c.clip, s, cut)) continue;  // its clip's edges are not known to the pixel
-      g = intersect(g, cut);
-    }
-    if (g.x <= area.x && g.x + g.w >= area.x + area.w && g.h > 0) covers_.push_back(g);
-  }
-  if (covers_.empty()) return false;
-  bands_.clear();
-  int covered = 0;
-  for (int y = area.y, end = area.y + area.h; y < end;) {
-    int reach = y, next = end;
-    for (const RectI& g : covers_) {
-      if (g.y <= y && g.y + g.h > reach) reach = g.y + g.h;
-      if (g.y > y) next = std::min(next, g.y);
-    }
-    if (reach > y) {
-      covered += std::min(reach, end) - y;
-      y = reach;
-    } else {
-      bands_.emplace_back(y, next);
-      y = next;
-    }
-  }
-  if (covered == 0) return false;
-  for (auto [b0, b1] : bands_) {
-    clipped_ = true;
-    clip_ = RectI{area.x * k, b0 * k, area.w * k, (b1 - b0) * k};
-    SDL_Rect r{clip_.x, clip_.y, clip_.w, clip_.h};
-    SDL_RenderSetClipRect(sdl_, &r);
-    fillRectNow(fill.rect, fill.color);
-  }
-  return true;
 }
 
 TextSize SdlRenderer::measureText(const TextStyle& style, std::string_view text, int wrapWidth) {
