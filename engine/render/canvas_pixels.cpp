@@ -21,7 +21,36 @@ inline uint32_t blendPixel(uint32_t d, uint32_t inva, uint32_t add) {
   return (rb | (g << 8)) + add;  // no channel carries: c·(255 − a)/255 + C·a/255 ≤ 255
 }
 
+inline uint32_t overPixel(uint32_t s, uint32_t d) {
+  const uint32_t a = s >> 24;
+  if (a == 0) return d;
+  if (a == 255) return s;
+  uint32_t rb = d & 0x00ff00ffu;
+  rb = (rb + (((s & 0x00ff00ffu) - rb) * a >> 8)) & 0x00ff00ffu;
+  uint32_t g = d & 0x0000ff00u;
+  g = (g + (((s & 0x0000ff00u) - g) * a >> 8)) & 0x0000ff00u;
+  return rb | g | 0xff000000u;
+}
+
 }  // namespace
+
+void drawOver(uint32_t* row, const uint32_t* picture, int count) {
+  int i = 0;
+#if defined(__SSE2__)
+  // Four pixels at a time where they are all opaque (copied) or all clear (left).
+  const __m128i alpha = _mm_set1_epi32(int(0xff000000u)), zero = _mm_setzero_si128();
+  for (; i + 4 <= count; i += 4) {
+    const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(picture + i));
+    const __m128i a = _mm_and_si128(s, alpha);
+    if (_mm_movemask_epi8(_mm_cmpeq_epi32(a, alpha)) == 0xffff) {
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(row + i), s);
+    } else if (_mm_movemask_epi8(_mm_cmpeq_epi32(a, zero)) != 0xffff) {
+      for (int k = i; k < i + 4; ++k) row[k] = overPixel(picture[k], row[k]);
+    }
+  }
+#endif
+  for (; i < count; ++i) row[i] = overPixel(picture[i], row[i]);
+}
 
 void blendRow(uint32_t* row, int count, Color color) {
   const uint32_t a = color.a, inva = 255 - a;

@@ -13,4 +13,11 @@ namespace engine::canvas_pixels {
 // (truncated), and the top byte is 0.
 void blendRow(uint32_t* row, int count, Color color);
 
+// Draws count pixels of a picture with an alpha channel (32-bit ARGB words) over a row as SDL's
+// run-length coded blit draws it at full opacity (without the coding, so a new picture is drawn
+// at once): alpha 0 leaves the pixel, 255 copies it, any other blends in SDL's own arithmetic,
+// d + ((s - d) * a >> 8) on red and blue packed in one word and on green; the top byte becomes
+// 0xff wherever something was drawn.
+void drawOver(uint32_t* row, const uint32_t* picture, int count);
+
 }  // namespace engine::canvas_pixels

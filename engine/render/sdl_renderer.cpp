@@ -344,7 +344,6 @@ SDL_Surface* SdlRenderer::pictureSurface(PictureEntry& e, bool opaque) {
     return nullptr;
   }
   SDL_SetSurfaceBlendMode(s, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-  SDL_SetSurfaceRLE(s, 1);
   e.surface = s;
   e.surfaceOpaque = opaque;
   // On the full-size canvas the copy is what gets drawn: the texture goes, and is made again
@@ -374,6 +373,26 @@ void SdlRenderer::setDirectCanvas(SDL_Surface* canvas) {
 
 void SdlRenderer::blit(SDL_Surface* surface, int x, int y, uint8_t alpha) {
   SDL_RenderFlush(sdl_);  // what the renderer queued lands first, keeping the drawing order
+  SDL_BlendMode mode = SDL_BLENDMODE_NONE;
+  SDL_GetSurfaceBlendMode(surface, &mode);
+  if (alpha == 255 && mode == SDL_BLENDMODE_BLEND && shortcuts_ && surface->format->format == SDL_PIXELFORMAT_ARGB8888 &&
+      canvas_->format->format == SDL_PIXELFORMAT_RGB888 && !SDL_MUSTLOCK(surface) && !SDL_MUSTLOCK(canvas_)) {
+    // Drawn here as SDL's run-length coded blit draws it, without coding the copy first (which
+    // costs several times the drawing, at a picture's or a text's first showing).
+    RectI area{0, 0, canvas_->w, canvas_->h};
+    if (clipped_) area = intersect(area, clip_);
+    const RectI d = intersect(area, RectI{x, y, surface->w, surface->h});
+    for (int row = d.y; row < d.y + d.h; ++row) {
+      const auto* from = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(surface->pixels) +
+                                                           size_t(row - y) * size_t(surface->pitch)) + (d.x - x);
+      auto* to = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(canvas_->pixels) + size_t(row) * size_t(canvas_->pitch)) + d.x;
+      canvas_pixels::drawOver(to, from, d.w);
+    }
+    return;
+  }
+  // SDL's own blit: run-length coded where it blends at full opacity (the pixels of the loop
+  // above); at another opacity SDL blends the plain copy whether it is coded or not.
+  SDL_SetSurfaceRLE(surface, mode == SDL_BLENDMODE_BLEND && alpha == 255 ? 1 : 0);
   SDL_SetSurfaceAlphaMod(surface, alpha);
   SDL_Rect dst{x, y, surface->w, surface->h};
   if (clipped_) {
@@ -571,7 +590,7 @@ void SdlRenderer::fillRect(const RectF& rect, Color color) {
     Command& c = record(Command::Kind::Fill);
     c.rect = rect;
     c.color = color;
-    placeCommand(c, false);
+    placeCommand(c);
     return;
   }
   if (!target_) lastValid_ = false;  // drawn outside a recorded frame: the next one draws in full
@@ -590,8 +609,8 @@ void SdlRenderer::drawPicture(const Picture& picture, const RectF& rect, Color t
     // it: hidden under a cover, outside the damaged rectangles, or the frame kept whole.
     const float scale = outputScale();
     const int pw = std::max(1, int(std::lround(rect.w * scale))), ph = std::max(1, int(std::lround(rect.h * scale)));
-    const PictureEntry* e = pictureEntry(picture, pw, ph);
-    placeCommand(c, e && e->width == pw && e->height == ph && scale == 1.0f);
+    pictureEntry(picture, pw, ph);
+    placeCommand(c);
     return;
   }
   if (!target_) lastValid_ = false;
@@ -608,7 +627,7 @@ void SdlRenderer::drawText(const TextStyle& style, std::string_view text, const 
     c.rect = box;
     c.color = color;
     c.outline = outlineColor;
-    placeCommand(c, false);
+    placeCommand(c);
     return;
   }
   if (!target_) lastValid_ = false;

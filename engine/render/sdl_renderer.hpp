@@ -85,9 +85,9 @@ class SdlRenderer : public Renderer {
   virtual void outputSize(int& w, int& h) const;
   // Fits the canvas to the output now when the output's size has changed.
   void refit();
-  // The software canvas the SDL renderer draws on: cached pictures and texts are then blitted
-  // onto it directly as run-length encoded surfaces, several times faster than the renderer's
-  // per-pixel blending (only at scale 1 and when drawing to the canvas).
+  // The software canvas the SDL renderer draws on: cached pictures and texts are then drawn onto
+  // it directly from their read-back copies, several times faster than the renderer's per-pixel
+  // blending (only at scale 1 and when drawing to the canvas).
   void setDirectCanvas(SDL_Surface* canvas);
 
  private:
@@ -104,9 +104,6 @@ class SdlRenderer : public Renderer {
     SDL_Surface* surface = nullptr;  // the texture read back, for direct blits
     bool surfaceOpaque = false;      // the copy is drawn without blending
     std::vector<TintedPicture> tinted;  // opaque pictures on the software canvas, by tint
-    // Of an opaque copy, per row and per column: the longest run of equal pixels [first, second),
-    // found the first time pixels move over the picture (see invariantBand).
-    std::vector<std::pair<int, int>> rowRuns, columnRuns;
   };
   static void releaseEntry(PictureEntry& e);
   const TintedPicture* tintedPicture(PictureEntry& entry, Color tint);
@@ -157,15 +154,7 @@ class SdlRenderer : public Renderer {
     bool clipped = false;
     RectI clip{};
     RectI bounds{};  // the pixels it can touch
-    // What it draws wherever it is (kind, picture, size, colours, style, text, clip size), hashed:
-    // frames are lined up by it.
-    uint64_t identity = 0;
-    // The whole pixel its top left corner lands on, where it is drawn unscaled (placed): moved by
-    // whole pixels, such a command moves its pixels by as many.
-    int px = 0, py = 0;
-    bool placed = false;
     bool sameAs(const Command& o) const;
-    bool sameContent(const Command& o) const;  // sameAs but for where it is (rectangle and clip)
   };
   bool recording() const { return recording_ && onCanvas(); }
   // The output pixels an opaque picture certainly writes (before its clip); false otherwise.
@@ -177,22 +166,8 @@ class SdlRenderer : public Renderer {
   void execute(const Command& c, const RectI* within);
   void flushRecorded();  // draws what is recorded so far, in full; the rest of the frame is immediate
   void drawRecorded();   // endFrame: nothing, the damaged rectangles, or everything
-  void drawAll();
-  // What changed since the last frame, drawn by the cheapest exact way; false: draw it all.
-  bool drawChanges();
-  // The commands of this frame lined up with the last frame's (partnerNew_, partnerOld_).
-  bool lineUp();
-  enum class Pairing : uint8_t { Same, Moved, Other };
-  Pairing pairing(size_t now, size_t last, int dx, int dy) const;
-  // The pixels move by (dx, dy) in a rectangle where that gives this frame's pixels, and the rest
-  // of what changed is drawn; false (nothing drawn) where that would not pay.
-  bool shiftAndRedraw(int dx, int dy);
-  // Within area, where a still opaque picture shows the same pixels (dx, dy) apart.
-  RectI invariantBand(const Command& c, const RectI& area, int dx, int dy);
-  void placeCommand(Command& c, bool exactPicture);
-  void growDamageOverScaledPictures();
-  void redrawDamage();
-  void movePixels(const RectI& area, int dx, int dy);
+  // The pixels the recorded command can touch (bounds).
+  void placeCommand(Command& c);
   // Adds a rectangle that changed to damage_, merged with those it overlaps or nearly touches.
   void addDamage(RectI r);
   // A picture command with a painted picture of its own size at scale 1 (else it is scaled).
@@ -203,7 +178,6 @@ class SdlRenderer : public Renderer {
   // start there, without the background.
   size_t firstShown(const RectI& area) const;
   static constexpr size_t kMaxDamageRects = 8;
-  static constexpr size_t kMaxLineUpEdits = 256;  // commands in or out of a frame beyond which it is drawn whole
   static constexpr int64_t kDamageSlack = 64 * 64;  // pixels a merge may add for free
 
   int canvasWidth_;
@@ -234,9 +208,6 @@ class SdlRenderer : public Renderer {
   uint64_t skippedFrames_ = 0;
   uint64_t partialFrames_ = 0;
   uint64_t trimmedFills_ = 0;
-  uint64_t shiftedFrames_ = 0;
-  std::vector<uint64_t> ids_, lastIds_;
-  std::vector<int> partnerNew_, partnerOld_;  // the index lined up in the other frame, or -1
   std::vector<RectI> covers_;
   std::vector<RectI> damage_;
   std::vector<std::pair<int, int>> bands_;

@@ -14,7 +14,6 @@
 #include <tuple>
 
 #include "engine/render/canvas_rects.hpp"
-#include "engine/render/sequence_diff.hpp"
 
 namespace engine {
 
@@ -23,33 +22,10 @@ using canvas_rects::outward;
 using canvas_rects::textOrigin;
 using canvas_rects::unite;
 
-namespace {
-
-constexpr float kFar = 1e8f;  // beyond this the SDL renderer's own conversions are left to it
-
-uint64_t mix(uint64_t h, uint64_t v) {
-  h ^= v + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2);
-  return h;
-}
-
-uint64_t bitsOf(float f) {
-  uint32_t u = 0;
-  std::memcpy(&u, &f, sizeof u);
-  return u;
-}
-
-uint64_t colorBits(Color c) { return (uint64_t(c.r) << 24) | (uint64_t(c.g) << 16) | (uint64_t(c.b) << 8) | c.a; }
-
-}  // namespace
 
 bool SdlRenderer::Command::sameAs(const Command& o) const {
-  return rect == o.rect && (!clipped || clip == o.clip) && sameContent(o);
-}
-
-bool SdlRenderer::Command::sameContent(const Command& o) const {
-  return kind == o.kind && rect.w == o.rect.w && rect.h == o.rect.h && color == o.color && outline == o.outline &&
-         pictureId == o.pictureId && style == o.style && text == o.text && clipped == o.clipped &&
-         (!clipped || (clip.w == o.clip.w && clip.h == o.clip.h));
+  return kind == o.kind && rect == o.rect && color == o.color && outline == o.outline && pictureId == o.pictureId &&
+         style == o.style && text == o.text && clipped == o.clipped && (!clipped || clip == o.clip);
 }
 
 SdlRenderer::Command& SdlRenderer::record(Command::Kind kind) {
@@ -63,58 +39,26 @@ SdlRenderer::Command& SdlRenderer::record(Command::Kind kind) {
   c.text.clear();  // keeps its buffer for the next frame
   c.clipped = clipped_;
   c.clip = clip_;
-  c.placed = false;
   return c;
 }
 
-void SdlRenderer::placeCommand(Command& c, bool exactPicture) {
+void SdlRenderer::placeCommand(Command& c) {
   const RectF& r = c.rect;
   RectI b;
-  c.placed = false;
   switch (c.kind) {
-    case Command::Kind::Fill:
-      b = outward(r.x, r.y, r.x + r.w, r.y + r.h, 0);
-      // The software renderer truncates a fill's position (and size) to whole pixels.
-      if (std::fabs(r.x) < kFar && std::fabs(r.y) < kFar && std::fabs(r.w) < kFar && std::fabs(r.h) < kFar) {
-        c.px = int(r.x);
-        c.py = int(r.y);
-        c.placed = true;
-      }
-      break;
-    case Command::Kind::Picture:
-      b = outward(r.x, r.y, r.x + r.w, r.y + r.h, 1);
-      // A picture at a size of its own is copied from its rounded corner (one drawn scaled is
-      // sampled by where its clip cuts it, so it never counts as placed).
-      if (exactPicture && std::fabs(r.x) < kFar && std::fabs(r.y) < kFar) {
-        c.px = int(std::lround(r.x));
-        c.py = int(std::lround(r.y));
-        c.placed = true;
-      }
-      break;
+    case Command::Kind::Fill: b = outward(r.x, r.y, r.x + r.w, r.y + r.h, 0); break;
+    case Command::Kind::Picture: b = outward(r.x, r.y, r.x + r.w, r.y + r.h, 1); break;
     case Command::Kind::Text: {
       int wrap = c.style.wrap ? std::max(1, int(r.w)) : 0;
       const TextCache::Entry& e = text_->get(c.style, c.text, wrap, false);
       float x = 0, y = 0;
       textOrigin(c.style, r, e.width, e.height, x, y);
       b = outward(x, y, x + float(e.width), y + float(e.height), c.style.outline + 2);
-      if (std::fabs(x) < kFar && std::fabs(y) < kFar) {
-        c.px = int(x);
-        c.py = int(y);
-        c.placed = true;
-      }
       break;
     }
   }
   b = intersect(b, RectI{0, 0, canvasWidth_, canvasHeight_});
   c.bounds = c.clipped ? intersect(b, c.clip) : b;
-  uint64_t h = mix(uint64_t(c.kind) + 1, c.pictureId);
-  h = mix(h, (bitsOf(r.w) << 32) | bitsOf(r.h));
-  h = mix(h, (colorBits(c.color) << 32) | colorBits(c.outline));
-  h = mix(h, (uint64_t(c.style.face) << 40) ^ (uint64_t(c.style.align) << 36) ^ (uint64_t(c.style.vAlign) << 32) ^
-                 (uint64_t(c.style.wrap) << 31) ^ (uint64_t(uint32_t(c.style.size)) << 8) ^ uint64_t(uint32_t(c.style.outline)));
-  h = mix(h, std::hash<std::string>{}(c.text));
-  h = mix(h, c.clipped ? (uint64_t(uint32_t(c.clip.w)) << 32) | uint32_t(c.clip.h) : 0x5eedull);
-  c.identity = h;
 }
 
 void SdlRenderer::execute(const Command& c, const RectI* within) {

@@ -73,8 +73,7 @@ SDL_Surface* TextCache::tinted(Entry& e, uint8_t r, uint8_t g, uint8_t b) {
     for (int x = 0; x < s->w; ++x) row[x] = (row[x] & 0xff000000u) | rgb;
   }
   SDL_UnlockSurface(s);
-  SDL_SetSurfaceBlendMode(s, SDL_BLENDMODE_BLEND);
-  SDL_SetSurfaceRLE(s, 1);
+  SDL_SetSurfaceBlendMode(s, SDL_BLENDMODE_BLEND);  // the renderer's blit codes it where SDL draws it
   if (e.tinted.size() >= 4) {  // a text cycling through colours keeps only the latest few
     subtractBytes(e, e.tinted.front().second);
     SDL_FreeSurface(e.tinted.front().second);

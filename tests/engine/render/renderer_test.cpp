@@ -2,12 +2,16 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <random>
 #include <string>
 #include <vector>
 
+#include <SDL.h>
+
 #include "engine/core/log.hpp"
+#include "engine/render/canvas_pixels.hpp"
 #include "engine/render/headless_renderer.hpp"
 #include "engine/render/painter.hpp"
 #include "engine/render/text_cache.hpp"
@@ -537,6 +541,52 @@ TEST_F(RendererTest, TranslucentFillsOnTheFullSizeCanvasBlendAsTheSdlRendererDoe
     ASSERT_EQ(a.width, 256);
     ASSERT_EQ(a.rgba, b.rgba) << "colour " << int(c.r) << "," << int(c.g) << "," << int(c.b);
   }
+}
+
+TEST_F(RendererTest, PicturesDrawnOverTheCanvasBlendAsSdlsCodedBlitDoes) {
+  // Every source value under every alpha over every canvas value, in each channel (the other two
+  // channels varying too, since SDL blends red and blue in one word), then clipped rows: the
+  // canvas's own loop against SDL's run-length coded blit of the same picture.
+  SDL_Surface* canvas = SDL_CreateRGBSurfaceWithFormat(0, 256, 256, 32, SDL_PIXELFORMAT_RGB888);
+  ASSERT_NE(canvas, nullptr);
+  std::vector<uint32_t> picture(256 * 256), before(256 * 256), ours(256 * 256);
+  for (int channel = 0; channel < 3; ++channel)
+    for (int d = 0; d < 256; ++d) {
+      for (int a = 0; a < 256; ++a)
+        for (int v = 0; v < 256; ++v) {
+          uint32_t p = uint32_t(a) << 24;
+          for (int c = 0; c < 3; ++c) p |= uint32_t(c == channel ? v : (0x5a + 37 * c + v / 3 + a) & 0xff) << (8 * c);
+          picture[size_t(a * 256 + v)] = p;
+        }
+      for (int y = 0; y < 256; ++y)
+        for (int x = 0; x < 256; ++x) {
+          uint32_t p = 0;
+          for (int c = 0; c < 3; ++c) p |= uint32_t(c == channel ? d : (0x33 + 71 * c + x / 5 + y) & 0xff) << (8 * c);
+          before[size_t(y * 256 + x)] = p;
+        }
+      ours = before;
+      for (int y = 0; y < 256; ++y) canvas_pixels::drawOver(&ours[size_t(y * 256)], &picture[size_t(y * 256)], 256);
+      // Clipped rows: odd starts and lengths through the four-pixel steps.
+      canvas_pixels::drawOver(&ours[size_t(7 * 256 + 3)], &picture[size_t(7 * 256 + 3)], 5);
+      SDL_Surface* src = SDL_CreateRGBSurfaceWithFormatFrom(picture.data(), 256, 256, 32, 256 * 4, SDL_PIXELFORMAT_ARGB8888);
+      ASSERT_NE(src, nullptr);
+      SDL_SetSurfaceBlendMode(src, SDL_BLENDMODE_BLEND);
+      SDL_SetSurfaceRLE(src, 1);
+      for (int y = 0; y < 256; ++y)
+        std::memcpy(static_cast<uint8_t*>(canvas->pixels) + size_t(y) * size_t(canvas->pitch), &before[size_t(y * 256)], 1024);
+      SDL_BlitSurface(src, nullptr, canvas, nullptr);
+      SDL_Rect part{3, 7, 5, 1};
+      SDL_Rect at = part;
+      SDL_BlitSurface(src, &part, canvas, &at);
+      SDL_FreeSurface(src);
+      for (int y = 0; y < 256; ++y) {
+        const auto* row = reinterpret_cast<const uint32_t*>(static_cast<uint8_t*>(canvas->pixels) + size_t(y) * size_t(canvas->pitch));
+        for (int x = 0; x < 256; ++x)
+          ASSERT_EQ(ours[size_t(y * 256 + x)], row[x])
+              << "channel " << channel << " canvas " << d << " alpha " << y << " value " << x;
+      }
+    }
+  SDL_FreeSurface(canvas);
 }
 
 TEST_F(RendererTest, SmallerOutputScalesTheCanvas) {
