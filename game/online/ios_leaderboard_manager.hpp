@@ -27,7 +27,7 @@ class iOSLeaderboardManager : public ILeaderboardManager {
   static constexpr float WAIT_SECOND = 10.0f;
   const std::string StarNumID = "klotskistarnum";
   bool isAutheticateFail = false;            // not consulted
-  engine::Component* initSetting = nullptr;  // not consulted: routines run on the leaderboard's host
+  engine::Component* initSetting = nullptr;  // not consulted: routines run on the leaderboard host's routine host
 
   void Authenticate(LeaderboarMode type) override;
 

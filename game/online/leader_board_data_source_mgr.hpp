@@ -35,6 +35,12 @@ class LeaderBoardDataSourceMgr : public engine::Component {
   // Not consulted by the board (its pages are 11 rows); the list kit's sample values.
   std::int32_t mLoadMoreCount = 20;
   std::int32_t mTotalDataCount = 10000;
+  // The list kit's timed refresh of its sample flow; the board never starts it.
+  std::function<void()> mOnRefreshFinished;
+  float mDataRefreshLeftTime = 0;
+  bool mIsWaittingRefreshData = false;
+  float mDataLoadLeftTime = 0;
+  bool mIsWaitLoadingMoreData = false;
 
   void ClearItem() { mItemDataList.clear(); }
   // Inserts the row at index Position (at the end when Position is past it).
