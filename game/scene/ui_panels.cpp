@@ -263,7 +263,7 @@ void buildIntroduce(UiPanels& ui, GameObject& layer, engine::Localization& loc) 
   // Each entry as tall as its lines in the language on view, one under the other from under the
   // board, with a gap between.
   intro.layoutTexts = [stepTexts] {
-    constexpr float kTop = 395, kWidth = 820, kGap = 18;
+    constexpr float kTop = 395, kWidth = 820, kGap = 12;
     float top = kTop;
     for (engine::UiText* t : stepTexts) {
       const float h = measureUiText(*t, t->text, kWidth).y + t->fontSize * 0.25f;
@@ -276,7 +276,7 @@ void buildIntroduce(UiPanels& ui, GameObject& layer, engine::Localization& loc) 
   // Laid out as the panel opens; done once after the first frame too, so that the texts are
   // measured by the time a player opens it.
   engine::DeferredBuilds::of(layer.scene()).add(intro.layoutTexts);
-  ButtonParts close = woodButton(*p, "CloseButton", {360, 120}, {0, -805}, "", kGreen);
+  ButtonParts close = woodButton(*p, "CloseButton", {360, 120}, {0, -775}, "", kGreen);  // above the gilt line
   engine::localizeButton("txtGotIt", *close.button);
   intro.closeButton = &close.button->gameObject();
   onClick(close.button, [&intro] { intro.OnCloseButtonPressed(); });

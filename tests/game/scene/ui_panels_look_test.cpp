@@ -3,6 +3,7 @@
 // longer text in the table or a smaller box shows up as a text cut off.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <string>
@@ -12,6 +13,7 @@
 #include "engine/render/headless_renderer.hpp"
 #include "engine/render/image.hpp"
 #include "engine/render/render_system.hpp"
+#include "engine/widgets/button.hpp"
 #include "engine/widgets/rect_transform.hpp"
 #include "engine/widgets/ui_text.hpp"
 #include "game/scene/ui_panels.hpp"
@@ -113,6 +115,25 @@ TEST(UiPanelsLook, EveryTextOfEveryDialogFitsItsBox) {
         }
       EXPECT_LE(title.y + title.h, p.y + p.h - 24) << where;  // inside the gilt line
     }
+    // The controls of an open dialog stand above the foot of its panel's gilt line (the introduction's
+    // button lay across it). The line lies 4 % of the panel's shorter side inside its edges.
+    std::function<void(engine::GameObject&)> panels = [&](engine::GameObject& o) {
+      if (!o.activeSelf()) return;
+      if (o.name() == "Panel") {
+        const engine::RectF p = rectOf(o);
+        const float foot = p.y + 0.04f * std::min(p.w, p.h) + 3;
+        std::function<void(engine::GameObject&)> controls = [&](engine::GameObject& c) {
+          if (!c.activeSelf()) return;
+          if (c.getComponent<engine::Button>()) {
+            EXPECT_GE(rectOf(c).y, foot + 4) << where << ": " << c.path();
+          }
+          for (const auto& ch : c.children()) controls(*ch);
+        };
+        controls(o);
+      }
+      for (const auto& ch : o.children()) panels(*ch);
+    };
+    panels(canvas);
     // Close what is open for the next case.
     ui.marquee->gameObject().setActive(false);
     c.HideLoadingTip();
