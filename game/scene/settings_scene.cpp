@@ -45,8 +45,8 @@ using namespace panel_widgets;
 
 constexpr float kPanelWidth = 860;
 constexpr float kRowHeight = 150;
-constexpr float kTop = 170;     // title band
-constexpr float kBottom = 200;  // close control band
+constexpr float kTop = 180;     // title band
+constexpr float kBottom = 210;  // close control band
 
 struct SettingsSceneHolder : engine::Component {
   SettingsScene data;
@@ -311,12 +311,13 @@ void SettingsScene::layoutRows() {
   const float height = kTop + kRowHeight * float(shown.size()) + kBottom;
   panelBox->getComponent<engine::RectTransform>()->setSize({kPanelWidth, height});
   float y = height / 2 - kTop;
-  if (title) title->getComponent<engine::RectTransform>()->setAnchoredPosition({0, height / 2 - 90});
+  // The title and the close control keep clear of the panel's gilt line (they nearly touched it).
+  if (title) title->getComponent<engine::RectTransform>()->setAnchoredPosition({0, height / 2 - 100});
   for (GameObject* r : shown) {
     r->getComponent<engine::RectTransform>()->setAnchoredPosition({0, y - kRowHeight / 2});
     y -= kRowHeight;
   }
-  if (closeButton) closeButton->getComponent<engine::RectTransform>()->setAnchoredPosition({0, -height / 2 + 105});
+  if (closeButton) closeButton->getComponent<engine::RectTransform>()->setAnchoredPosition({0, -height / 2 + 120});
 }
 
 void prepareSettings(engine::Scene& scene, engine::SettingsStore& settings, const GameSceneOptions& options) {

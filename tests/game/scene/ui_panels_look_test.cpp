@@ -79,6 +79,7 @@ TEST(UiPanelsLook, EveryTextOfEveryDialogFitsItsBox) {
        }},
       {"shop", [&] { ui.shop->Show(); }},
       {"introduce", [&] { ui.introduce->Show(); }},
+      {"settings", [&] { c.settingScreen->Show(); }},
       {"tip", [&] { c.ShowTipAtPosition({540, 330}, {0.5f, 0}, "没有提示次数时，可以看一段视频换一次提示。", 0); }},
       {"marquee", [&] { ui.marquee->gameObject().setActive(true); }},
   };
@@ -125,7 +126,7 @@ TEST(UiPanelsLook, EveryTextOfEveryDialogFitsItsBox) {
         std::function<void(engine::GameObject&)> controls = [&](engine::GameObject& c) {
           if (!c.activeSelf()) return;
           if (c.getComponent<engine::Button>()) {
-            EXPECT_GE(rectOf(c).y, foot + 4) << where << ": " << c.path();
+            EXPECT_GE(rectOf(c).y, foot + 12) << where << ": " << c.path();
           }
           for (const auto& ch : c.children()) controls(*ch);
         };
@@ -138,7 +139,7 @@ TEST(UiPanelsLook, EveryTextOfEveryDialogFitsItsBox) {
     ui.marquee->gameObject().setActive(false);
     c.HideLoadingTip();
     for (engine::Popup* p : std::vector<engine::Popup*>{ui.toolUse, c.alertTips, c.commonMessageScreen, ui.shop,
-                                                        ui.introduce, c.tipView})
+                                                        ui.introduce, c.tipView, c.settingScreen})
       if (p->IsShowing()) p->Hide();
     c.screenStack.clear();
   }
