@@ -37,19 +37,50 @@ inline uint32_t overPixel(uint32_t s, uint32_t d) {
 void drawOver(uint32_t* row, const uint32_t* picture, int count) {
   int i = 0;
 #if defined(__SSE2__)
-  // Four pixels at a time where they are all opaque (copied) or all clear (left).
   const __m128i alpha = _mm_set1_epi32(int(0xff000000u)), zero = _mm_setzero_si128();
+  const __m128i rbMask = _mm_set1_epi32(0x00ff00ff), gMask = _mm_set1_epi32(0x0000ff00);
+  // The low 32 bits of each lane's product, as SDL's 32-bit arithmetic keeps them.
+  auto mul32 = [](__m128i x, __m128i y) {
+    const __m128i even = _mm_mul_epu32(x, y);
+    const __m128i odd = _mm_mul_epu32(_mm_srli_epi64(x, 32), _mm_srli_epi64(y, 32));
+    return _mm_unpacklo_epi32(_mm_shuffle_epi32(even, _MM_SHUFFLE(0, 0, 2, 0)), _mm_shuffle_epi32(odd, _MM_SHUFFLE(0, 0, 2, 0)));
+  };
   for (; i + 4 <= count; i += 4) {
     const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(picture + i));
     const __m128i a = _mm_and_si128(s, alpha);
-    if (_mm_movemask_epi8(_mm_cmpeq_epi32(a, alpha)) == 0xffff) {
+    const __m128i opaque = _mm_cmpeq_epi32(a, alpha);
+    if (_mm_movemask_epi8(opaque) == 0xffff) {
       _mm_storeu_si128(reinterpret_cast<__m128i*>(row + i), s);
-    } else if (_mm_movemask_epi8(_mm_cmpeq_epi32(a, zero)) != 0xffff) {
-      for (int k = i; k < i + 4; ++k) row[k] = overPixel(picture[k], row[k]);
+      continue;
     }
+    const __m128i clear = _mm_cmpeq_epi32(a, zero);
+    if (_mm_movemask_epi8(clear) == 0xffff) continue;
+    // Four pixels in the arithmetic of overPixel, each picking its own case.
+    const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + i));
+    const __m128i av = _mm_srli_epi32(s, 24);
+    const __m128i drb = _mm_and_si128(d, rbMask), dg = _mm_and_si128(d, gMask);
+    const __m128i rb = _mm_and_si128(
+        _mm_add_epi32(drb, _mm_srli_epi32(mul32(_mm_sub_epi32(_mm_and_si128(s, rbMask), drb), av), 8)), rbMask);
+    const __m128i g = _mm_and_si128(
+        _mm_add_epi32(dg, _mm_srli_epi32(mul32(_mm_sub_epi32(_mm_and_si128(s, gMask), dg), av), 8)), gMask);
+    const __m128i blended = _mm_or_si128(_mm_or_si128(rb, g), alpha);
+    __m128i out = _mm_or_si128(_mm_and_si128(opaque, s), _mm_andnot_si128(opaque, blended));
+    out = _mm_or_si128(_mm_and_si128(clear, d), _mm_andnot_si128(clear, out));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(row + i), out);
   }
 #endif
   for (; i < count; ++i) row[i] = overPixel(picture[i], row[i]);
+}
+
+void copyRow(uint32_t* row, const uint32_t* picture, int count) {
+  int i = 0;
+#if defined(__SSE2__)
+  const __m128i rgb = _mm_set1_epi32(0x00ffffff);
+  for (; i + 4 <= count; i += 4)
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(row + i),
+                     _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(picture + i)), rgb));
+#endif
+  for (; i < count; ++i) row[i] = picture[i] & 0x00ffffffu;
 }
 
 void blendRow(uint32_t* row, int count, Color color) {

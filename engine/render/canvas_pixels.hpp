@@ -20,4 +20,8 @@ void blendRow(uint32_t* row, int count, Color color);
 // 0xff wherever something was drawn.
 void drawOver(uint32_t* row, const uint32_t* picture, int count);
 
+// Copies count pixels of an opaque picture (ARGB words, drawn without blending) as SDL's copy
+// onto such a canvas does: the colour, the top byte 0.
+void copyRow(uint32_t* row, const uint32_t* picture, int count);
+
 }  // namespace engine::canvas_pixels

@@ -375,10 +375,13 @@ void SdlRenderer::blit(SDL_Surface* surface, int x, int y, uint8_t alpha) {
   SDL_RenderFlush(sdl_);  // what the renderer queued lands first, keeping the drawing order
   SDL_BlendMode mode = SDL_BLENDMODE_NONE;
   SDL_GetSurfaceBlendMode(surface, &mode);
-  if (alpha == 255 && mode == SDL_BLENDMODE_BLEND && shortcuts_ && surface->format->format == SDL_PIXELFORMAT_ARGB8888 &&
-      canvas_->format->format == SDL_PIXELFORMAT_RGB888 && !SDL_MUSTLOCK(surface) && !SDL_MUSTLOCK(canvas_)) {
-    // Drawn here as SDL's run-length coded blit draws it, without coding the copy first (which
-    // costs several times the drawing, at a picture's or a text's first showing).
+  if (alpha == 255 && (mode == SDL_BLENDMODE_BLEND || mode == SDL_BLENDMODE_NONE) && shortcuts_ &&
+      surface->format->format == SDL_PIXELFORMAT_ARGB8888 && canvas_->format->format == SDL_PIXELFORMAT_RGB888 &&
+      !SDL_MUSTLOCK(surface) && !SDL_MUSTLOCK(canvas_)) {
+    // Drawn here as SDL's blits draw it: a blended copy as its run-length coded blit, without
+    // coding the copy first (which costs several times the drawing, at a picture's or a text's
+    // first showing), an opaque one as its plain copy.
+    const bool blend = mode == SDL_BLENDMODE_BLEND;
     RectI area{0, 0, canvas_->w, canvas_->h};
     if (clipped_) area = intersect(area, clip_);
     const RectI d = intersect(area, RectI{x, y, surface->w, surface->h});
@@ -386,7 +389,8 @@ void SdlRenderer::blit(SDL_Surface* surface, int x, int y, uint8_t alpha) {
       const auto* from = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(surface->pixels) +
                                                            size_t(row - y) * size_t(surface->pitch)) + (d.x - x);
       auto* to = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(canvas_->pixels) + size_t(row) * size_t(canvas_->pitch)) + d.x;
-      canvas_pixels::drawOver(to, from, d.w);
+      if (blend) canvas_pixels::drawOver(to, from, d.w);
+      else canvas_pixels::copyRow(to, from, d.w);
     }
     return;
   }

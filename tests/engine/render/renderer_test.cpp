@@ -546,7 +546,7 @@ TEST_F(RendererTest, TranslucentFillsOnTheFullSizeCanvasBlendAsTheSdlRendererDoe
 TEST_F(RendererTest, PicturesDrawnOverTheCanvasBlendAsSdlsCodedBlitDoes) {
   // Every source value under every alpha over every canvas value, in each channel (the other two
   // channels varying too, since SDL blends red and blue in one word), then clipped rows: the
-  // canvas's own loop against SDL's run-length coded blit of the same picture.
+  // canvas's own loops against SDL's blits of the same picture.
   SDL_Surface* canvas = SDL_CreateRGBSurfaceWithFormat(0, 256, 256, 32, SDL_PIXELFORMAT_RGB888);
   ASSERT_NE(canvas, nullptr);
   std::vector<uint32_t> picture(256 * 256), before(256 * 256), ours(256 * 256);
@@ -586,6 +586,36 @@ TEST_F(RendererTest, PicturesDrawnOverTheCanvasBlendAsSdlsCodedBlitDoes) {
               << "channel " << channel << " canvas " << d << " alpha " << y << " value " << x;
       }
     }
+  // Pictures whose pixels mix clear, opaque and translucent ones in every way, blended (over the
+  // coded blit) and opaque (over SDL's plain copy, which drops the alpha).
+  std::mt19937 rng(11);
+  for (SDL_BlendMode mode : {SDL_BLENDMODE_BLEND, SDL_BLENDMODE_NONE}) {
+    for (uint32_t& p : picture) {
+      const uint32_t kind = rng() % 3;
+      p = (rng() & 0x00ffffffu) | (kind == 0 ? 0u : kind == 1 ? 0xff000000u : (rng() & 0xff000000u));
+    }
+    for (uint32_t& p : before) p = rng() & 0x00ffffffu;
+    ours = before;
+    for (int y = 0; y < 256; ++y) {
+      uint32_t* to = &ours[size_t(y * 256)];
+      const uint32_t* from = &picture[size_t(y * 256)];
+      if (mode == SDL_BLENDMODE_BLEND) canvas_pixels::drawOver(to, from, 256);
+      else canvas_pixels::copyRow(to, from, 256);
+    }
+    SDL_Surface* src = SDL_CreateRGBSurfaceWithFormatFrom(picture.data(), 256, 256, 32, 256 * 4, SDL_PIXELFORMAT_ARGB8888);
+    ASSERT_NE(src, nullptr);
+    SDL_SetSurfaceBlendMode(src, mode);
+    SDL_SetSurfaceRLE(src, 1);
+    for (int y = 0; y < 256; ++y)
+      std::memcpy(static_cast<uint8_t*>(canvas->pixels) + size_t(y) * size_t(canvas->pitch), &before[size_t(y * 256)], 1024);
+    SDL_BlitSurface(src, nullptr, canvas, nullptr);
+    SDL_FreeSurface(src);
+    for (int y = 0; y < 256; ++y) {
+      const auto* row = reinterpret_cast<const uint32_t*>(static_cast<uint8_t*>(canvas->pixels) + size_t(y) * size_t(canvas->pitch));
+      for (int x = 0; x < 256; ++x)
+        ASSERT_EQ(ours[size_t(y * 256 + x)], row[x]) << (mode == SDL_BLENDMODE_BLEND ? "blended" : "opaque") << " at " << x << "," << y;
+    }
+  }
   SDL_FreeSurface(canvas);
 }
 
