@@ -134,11 +134,11 @@ void buildPanel(SettingsScene& s, GameScene& game) {
 
   // The music and effects switches show their state as the sound manager's pictures.
   GameObject& music = row(s, "MusicRow", "txtMusic");
-  GameObject& musicControl = box(music, "MusicButton", {124, 124}, {250, 0});
+  GameObject& musicControl = box(music, "MusicButton", {124, 124}, {278, 0});
   s.sound->buttonMusic.push_back(&musicControl.addComponent<engine::UiImage>(kWhite, s.sound->musicOff));
   s.musicButton = &musicControl.addComponent<engine::Button>();
   GameObject& effects = row(s, "SoundRow", "txtSound");
-  GameObject& soundControl = box(effects, "SoundButton", {124, 124}, {250, 0});
+  GameObject& soundControl = box(effects, "SoundButton", {124, 124}, {278, 0});
   s.sound->buttonSound.push_back(&soundControl.addComponent<engine::UiImage>(kWhite, s.sound->soundOff));
   s.soundButton = &soundControl.addComponent<engine::Button>();
   panel.musicButton = s.musicButton;

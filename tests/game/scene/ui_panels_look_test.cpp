@@ -16,6 +16,7 @@
 #include "engine/widgets/button.hpp"
 #include "engine/widgets/rect_transform.hpp"
 #include "engine/widgets/ui_text.hpp"
+#include "game/scene/settings_scene.hpp"
 #include "game/scene/ui_panels.hpp"
 #include "game/ui/alert_tips_script.hpp"
 #include "game/ui/common_message_screen.hpp"
@@ -144,6 +145,28 @@ TEST(UiPanelsLook, EveryTextOfEveryDialogFitsItsBox) {
     c.screenStack.clear();
   }
   }
+}
+
+// The settings rows' controls (the sound pictures, the language control, the switches) end on one
+// line at the right (the sound pictures stood 28 units short of the others).
+TEST(UiPanelsLook, TheSettingsRowsControlsShareOneRightEdge) {
+  setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  engine::HeadlessRenderer renderer{engine::HeadlessRenderer::Options{1080, 1920, 270, 480}};
+  PlayFixture fx({boardLevel(kClassicBoard, 81, "横刀立马")}, {}, nullptr, &renderer);
+  fx.game->ui->controller->settingScreen->Show();
+  fx.clock->advance(0.5);
+  std::vector<float> rights;
+  for (engine::GameObject* row : fx.game->sound->rows) {
+    if (!row->activeSelf()) continue;
+    for (const auto& c : row->children())
+      if (c->getComponent<engine::Button>()) {
+        const engine::RectF r = c->getComponent<engine::RectTransform>()->canvasRect();
+        rights.push_back(r.x + r.w);
+      }
+  }
+  ASSERT_GE(rights.size(), 4u);
+  for (float right : rights) EXPECT_NEAR(right, rights.front(), 1.0f);
 }
 
 // The dialogs' canvas is drawn over every screen's (the main screen is on view here).
