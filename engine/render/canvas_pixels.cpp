@@ -5,6 +5,9 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
 
 namespace engine::canvas_pixels {
 namespace {
@@ -32,10 +35,73 @@ inline uint32_t overPixel(uint32_t s, uint32_t d) {
   return rb | g | 0xff000000u;
 }
 
+#if defined(__x86_64__) || defined(__i386__)
+// The same loops eight pixels at a time, where the processor has them (picked once, at run time).
+bool wideLoops = [] {
+  __builtin_cpu_init();  // run before the check, as this may be before the program's own set-up
+  return __builtin_cpu_supports("avx2") != 0;
+}();
+const bool kWideAvailable = wideLoops;
+
+__attribute__((target("avx2"))) int drawOverWide(uint32_t* row, const uint32_t* picture, int count) {
+  const __m256i alpha = _mm256_set1_epi32(int(0xff000000u)), zero = _mm256_setzero_si256();
+  const __m256i rbMask = _mm256_set1_epi32(0x00ff00ff), gMask = _mm256_set1_epi32(0x0000ff00);
+  int i = 0;
+  for (; i + 8 <= count; i += 8) {
+    const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(picture + i));
+    const __m256i a = _mm256_and_si256(s, alpha);
+    const __m256i opaque = _mm256_cmpeq_epi32(a, alpha);
+    if (_mm256_movemask_epi8(opaque) == -1) {
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(row + i), s);
+      continue;
+    }
+    const __m256i clear = _mm256_cmpeq_epi32(a, zero);
+    if (_mm256_movemask_epi8(clear) == -1) continue;
+    const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + i));
+    const __m256i av = _mm256_srli_epi32(s, 24);
+    const __m256i drb = _mm256_and_si256(d, rbMask), dg = _mm256_and_si256(d, gMask);
+    const __m256i rb = _mm256_and_si256(
+        _mm256_add_epi32(drb, _mm256_srli_epi32(_mm256_mullo_epi32(_mm256_sub_epi32(_mm256_and_si256(s, rbMask), drb), av), 8)),
+        rbMask);
+    const __m256i g = _mm256_and_si256(
+        _mm256_add_epi32(dg, _mm256_srli_epi32(_mm256_mullo_epi32(_mm256_sub_epi32(_mm256_and_si256(s, gMask), dg), av), 8)),
+        gMask);
+    const __m256i blended = _mm256_or_si256(_mm256_or_si256(rb, g), alpha);
+    const __m256i out = _mm256_blendv_epi8(_mm256_blendv_epi8(blended, s, opaque), d, clear);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(row + i), out);
+  }
+  return i;
+}
+
+__attribute__((target("avx2"))) int blendRowWide(uint32_t* row, int count, uint32_t inva, uint32_t add) {
+  const __m256i mul = _mm256_set1_epi16(short(inva)), one = _mm256_set1_epi16(1), k257 = _mm256_set1_epi16(257);
+  const __m256i zero = _mm256_setzero_si256(), addv = _mm256_set1_epi32(int(add)), keep = _mm256_set1_epi32(0x00ffffff);
+  int i = 0;
+  for (; i + 8 <= count; i += 8) {
+    __m256i* p = reinterpret_cast<__m256i*>(row + i);
+    const __m256i d = _mm256_loadu_si256(p);
+    __m256i lo = _mm256_mullo_epi16(_mm256_unpacklo_epi8(d, zero), mul);
+    __m256i hi = _mm256_mullo_epi16(_mm256_unpackhi_epi8(d, zero), mul);
+    lo = _mm256_mulhi_epu16(_mm256_add_epi16(lo, one), k257);
+    hi = _mm256_mulhi_epu16(_mm256_add_epi16(hi, one), k257);
+    _mm256_storeu_si256(p, _mm256_and_si256(_mm256_add_epi8(_mm256_packus_epi16(lo, hi), addv), keep));
+  }
+  return i;
+}
+#else
+bool wideLoops = false;
+const bool kWideAvailable = false;
+int drawOverWide(uint32_t*, const uint32_t*, int) { return 0; }
+int blendRowWide(uint32_t*, int, uint32_t, uint32_t) { return 0; }
+#endif
+
 }  // namespace
 
+bool wideLoopsAvailable() { return kWideAvailable; }
+void useWideLoops(bool on) { wideLoops = on && kWideAvailable; }
+
 void drawOver(uint32_t* row, const uint32_t* picture, int count) {
-  int i = 0;
+  int i = wideLoops ? drawOverWide(row, picture, count) : 0;
 #if defined(__SSE2__)
   const __m128i alpha = _mm_set1_epi32(int(0xff000000u)), zero = _mm_setzero_si128();
   const __m128i rbMask = _mm_set1_epi32(0x00ff00ff), gMask = _mm_set1_epi32(0x0000ff00);
@@ -87,7 +153,7 @@ void blendRow(uint32_t* row, int count, Color color) {
   const uint32_t a = color.a, inva = 255 - a;
   const uint32_t add = (div255(uint32_t(color.r) * a) << 16) | (div255(uint32_t(color.g) * a) << 8) |
                        div255(uint32_t(color.b) * a);
-  int i = 0;
+  int i = wideLoops ? blendRowWide(row, count, inva, add) : 0;
 #if defined(__SSE2__)
   // Sixteen channels at a time: widened to 16 bits, multiplied, and divided by 255 as
   // ((v + 1) · 257) >> 16 (equal to v / 255 truncated for every v up to 255 · 255).

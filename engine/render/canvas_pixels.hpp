@@ -24,4 +24,9 @@ void drawOver(uint32_t* row, const uint32_t* picture, int count);
 // onto such a canvas does: the colour, the top byte 0.
 void copyRow(uint32_t* row, const uint32_t* picture, int count);
 
+// The loops take eight pixels at a time where the processor can (checked once, at start-up);
+// tests turn that off to check the narrower loops too.
+bool wideLoopsAvailable();
+void useWideLoops(bool on);
+
 }  // namespace engine::canvas_pixels

@@ -522,25 +522,31 @@ TEST_F(RendererTest, TranslucentFillsOnTheFullSizeCanvasBlendAsTheSdlRendererDoe
       {{0, 0, 256, 256}, true, {30.5f, 40.2f, 100.4f, 50.f}},
       {{100, 100, 50, 50}, true, {300, 0, 10, 10}},  // clipped away
   };
-  for (Color c : {Color{0, 0, 0, 0}, Color{255, 255, 255, 0}, Color{200, 120, 30, 0}}) {
-    auto frame = [&](HeadlessRenderer& r) {
-      r.beginFrame(Color::rgb(0x102030));
-      // Columns of every value in every channel, then rows of every opacity over them.
-      for (int x = 0; x < 256; ++x)
-        r.fillRect(RectF{float(x), 0, 1, 256}, Color{uint8_t(x), uint8_t(255 - x), uint8_t(x * 37), 255});
-      for (int y = 0; y < 254; ++y) r.fillRect(RectF{0, float(y), 256, 1}, Color{c.r, c.g, c.b, uint8_t(y + 1)});
-      for (const Case& e : edges) {
-        if (e.clipped) r.setClip(&e.clip);
-        r.fillRect(e.rect, Color{uint8_t(255 - c.r), c.g, uint8_t(255 - c.b), 100});
-        r.setClip(nullptr);
-      }
-      r.endFrame();
-      return r.readPixels(RectI{0, 0, 256, 256});
-    };
-    Image a = frame(fast), b = frame(plain);
-    ASSERT_EQ(a.width, 256);
-    ASSERT_EQ(a.rgba, b.rgba) << "colour " << int(c.r) << "," << int(c.g) << "," << int(c.b);
+  for (bool wide : {true, false}) {
+    if (wide && !canvas_pixels::wideLoopsAvailable()) continue;
+    canvas_pixels::useWideLoops(wide);
+    SCOPED_TRACE(wide ? "eight pixels at a time" : "four pixels at a time");
+    for (Color c : {Color{0, 0, 0, 0}, Color{255, 255, 255, 0}, Color{200, 120, 30, 0}}) {
+      auto frame = [&](HeadlessRenderer& r) {
+        r.beginFrame(Color::rgb(0x102030));
+        // Columns of every value in every channel, then rows of every opacity over them.
+        for (int x = 0; x < 256; ++x)
+          r.fillRect(RectF{float(x), 0, 1, 256}, Color{uint8_t(x), uint8_t(255 - x), uint8_t(x * 37), 255});
+        for (int y = 0; y < 254; ++y) r.fillRect(RectF{0, float(y), 256, 1}, Color{c.r, c.g, c.b, uint8_t(y + 1)});
+        for (const Case& e : edges) {
+          if (e.clipped) r.setClip(&e.clip);
+          r.fillRect(e.rect, Color{uint8_t(255 - c.r), c.g, uint8_t(255 - c.b), 100});
+          r.setClip(nullptr);
+        }
+        r.endFrame();
+        return r.readPixels(RectI{0, 0, 256, 256});
+      };
+      Image a = frame(fast), b = frame(plain);
+      ASSERT_EQ(a.width, 256);
+      ASSERT_EQ(a.rgba, b.rgba) << "colour " << int(c.r) << "," << int(c.g) << "," << int(c.b);
+    }
   }
+  canvas_pixels::useWideLoops(true);
 }
 
 TEST_F(RendererTest, PicturesDrawnOverTheCanvasBlendAsSdlsCodedBlitDoes) {
@@ -550,72 +556,78 @@ TEST_F(RendererTest, PicturesDrawnOverTheCanvasBlendAsSdlsCodedBlitDoes) {
   SDL_Surface* canvas = SDL_CreateRGBSurfaceWithFormat(0, 256, 256, 32, SDL_PIXELFORMAT_RGB888);
   ASSERT_NE(canvas, nullptr);
   std::vector<uint32_t> picture(256 * 256), before(256 * 256), ours(256 * 256);
-  for (int channel = 0; channel < 3; ++channel)
-    for (int d = 0; d < 256; ++d) {
-      for (int a = 0; a < 256; ++a)
-        for (int v = 0; v < 256; ++v) {
-          uint32_t p = uint32_t(a) << 24;
-          for (int c = 0; c < 3; ++c) p |= uint32_t(c == channel ? v : (0x5a + 37 * c + v / 3 + a) & 0xff) << (8 * c);
-          picture[size_t(a * 256 + v)] = p;
+  for (bool wide : {true, false}) {
+    if (wide && !canvas_pixels::wideLoopsAvailable()) continue;
+    canvas_pixels::useWideLoops(wide);
+    SCOPED_TRACE(wide ? "eight pixels at a time" : "four pixels at a time");
+    for (int channel = 0; channel < 3; ++channel)
+      for (int d = 0; d < 256; ++d) {
+        for (int a = 0; a < 256; ++a)
+          for (int v = 0; v < 256; ++v) {
+            uint32_t p = uint32_t(a) << 24;
+            for (int c = 0; c < 3; ++c) p |= uint32_t(c == channel ? v : (0x5a + 37 * c + v / 3 + a) & 0xff) << (8 * c);
+            picture[size_t(a * 256 + v)] = p;
+          }
+        for (int y = 0; y < 256; ++y)
+          for (int x = 0; x < 256; ++x) {
+            uint32_t p = 0;
+            for (int c = 0; c < 3; ++c) p |= uint32_t(c == channel ? d : (0x33 + 71 * c + x / 5 + y) & 0xff) << (8 * c);
+            before[size_t(y * 256 + x)] = p;
+          }
+        ours = before;
+        for (int y = 0; y < 256; ++y) canvas_pixels::drawOver(&ours[size_t(y * 256)], &picture[size_t(y * 256)], 256);
+        // Clipped rows: odd starts and lengths through the four-pixel steps.
+        canvas_pixels::drawOver(&ours[size_t(7 * 256 + 3)], &picture[size_t(7 * 256 + 3)], 5);
+        SDL_Surface* src = SDL_CreateRGBSurfaceWithFormatFrom(picture.data(), 256, 256, 32, 256 * 4, SDL_PIXELFORMAT_ARGB8888);
+        ASSERT_NE(src, nullptr);
+        SDL_SetSurfaceBlendMode(src, SDL_BLENDMODE_BLEND);
+        SDL_SetSurfaceRLE(src, 1);
+        for (int y = 0; y < 256; ++y)
+          std::memcpy(static_cast<uint8_t*>(canvas->pixels) + size_t(y) * size_t(canvas->pitch), &before[size_t(y * 256)], 1024);
+        SDL_BlitSurface(src, nullptr, canvas, nullptr);
+        SDL_Rect part{3, 7, 5, 1};
+        SDL_Rect at = part;
+        SDL_BlitSurface(src, &part, canvas, &at);
+        SDL_FreeSurface(src);
+        for (int y = 0; y < 256; ++y) {
+          const auto* row = reinterpret_cast<const uint32_t*>(static_cast<uint8_t*>(canvas->pixels) + size_t(y) * size_t(canvas->pitch));
+          for (int x = 0; x < 256; ++x)
+            ASSERT_EQ(ours[size_t(y * 256 + x)], row[x])
+                << "channel " << channel << " canvas " << d << " alpha " << y << " value " << x;
         }
-      for (int y = 0; y < 256; ++y)
-        for (int x = 0; x < 256; ++x) {
-          uint32_t p = 0;
-          for (int c = 0; c < 3; ++c) p |= uint32_t(c == channel ? d : (0x33 + 71 * c + x / 5 + y) & 0xff) << (8 * c);
-          before[size_t(y * 256 + x)] = p;
-        }
+      }
+    // Pictures whose pixels mix clear, opaque and translucent ones in every way, blended (over the
+    // coded blit) and opaque (over SDL's plain copy, which drops the alpha).
+    std::mt19937 rng(11);
+    for (SDL_BlendMode mode : {SDL_BLENDMODE_BLEND, SDL_BLENDMODE_NONE}) {
+      for (uint32_t& p : picture) {
+        const uint32_t kind = rng() % 3;
+        p = (rng() & 0x00ffffffu) | (kind == 0 ? 0u : kind == 1 ? 0xff000000u : (rng() & 0xff000000u));
+      }
+      for (uint32_t& p : before) p = rng() & 0x00ffffffu;
       ours = before;
-      for (int y = 0; y < 256; ++y) canvas_pixels::drawOver(&ours[size_t(y * 256)], &picture[size_t(y * 256)], 256);
-      // Clipped rows: odd starts and lengths through the four-pixel steps.
-      canvas_pixels::drawOver(&ours[size_t(7 * 256 + 3)], &picture[size_t(7 * 256 + 3)], 5);
+      for (int y = 0; y < 256; ++y) {
+        uint32_t* to = &ours[size_t(y * 256)];
+        const uint32_t* from = &picture[size_t(y * 256)];
+        if (mode == SDL_BLENDMODE_BLEND) canvas_pixels::drawOver(to, from, 256);
+        else canvas_pixels::copyRow(to, from, 256);
+      }
       SDL_Surface* src = SDL_CreateRGBSurfaceWithFormatFrom(picture.data(), 256, 256, 32, 256 * 4, SDL_PIXELFORMAT_ARGB8888);
       ASSERT_NE(src, nullptr);
-      SDL_SetSurfaceBlendMode(src, SDL_BLENDMODE_BLEND);
+      SDL_SetSurfaceBlendMode(src, mode);
       SDL_SetSurfaceRLE(src, 1);
       for (int y = 0; y < 256; ++y)
         std::memcpy(static_cast<uint8_t*>(canvas->pixels) + size_t(y) * size_t(canvas->pitch), &before[size_t(y * 256)], 1024);
       SDL_BlitSurface(src, nullptr, canvas, nullptr);
-      SDL_Rect part{3, 7, 5, 1};
-      SDL_Rect at = part;
-      SDL_BlitSurface(src, &part, canvas, &at);
       SDL_FreeSurface(src);
       for (int y = 0; y < 256; ++y) {
         const auto* row = reinterpret_cast<const uint32_t*>(static_cast<uint8_t*>(canvas->pixels) + size_t(y) * size_t(canvas->pitch));
         for (int x = 0; x < 256; ++x)
-          ASSERT_EQ(ours[size_t(y * 256 + x)], row[x])
-              << "channel " << channel << " canvas " << d << " alpha " << y << " value " << x;
+          ASSERT_EQ(ours[size_t(y * 256 + x)], row[x]) << (mode == SDL_BLENDMODE_BLEND ? "blended" : "opaque") << " at " << x << "," << y;
       }
     }
-  // Pictures whose pixels mix clear, opaque and translucent ones in every way, blended (over the
-  // coded blit) and opaque (over SDL's plain copy, which drops the alpha).
-  std::mt19937 rng(11);
-  for (SDL_BlendMode mode : {SDL_BLENDMODE_BLEND, SDL_BLENDMODE_NONE}) {
-    for (uint32_t& p : picture) {
-      const uint32_t kind = rng() % 3;
-      p = (rng() & 0x00ffffffu) | (kind == 0 ? 0u : kind == 1 ? 0xff000000u : (rng() & 0xff000000u));
-    }
-    for (uint32_t& p : before) p = rng() & 0x00ffffffu;
-    ours = before;
-    for (int y = 0; y < 256; ++y) {
-      uint32_t* to = &ours[size_t(y * 256)];
-      const uint32_t* from = &picture[size_t(y * 256)];
-      if (mode == SDL_BLENDMODE_BLEND) canvas_pixels::drawOver(to, from, 256);
-      else canvas_pixels::copyRow(to, from, 256);
-    }
-    SDL_Surface* src = SDL_CreateRGBSurfaceWithFormatFrom(picture.data(), 256, 256, 32, 256 * 4, SDL_PIXELFORMAT_ARGB8888);
-    ASSERT_NE(src, nullptr);
-    SDL_SetSurfaceBlendMode(src, mode);
-    SDL_SetSurfaceRLE(src, 1);
-    for (int y = 0; y < 256; ++y)
-      std::memcpy(static_cast<uint8_t*>(canvas->pixels) + size_t(y) * size_t(canvas->pitch), &before[size_t(y * 256)], 1024);
-    SDL_BlitSurface(src, nullptr, canvas, nullptr);
-    SDL_FreeSurface(src);
-    for (int y = 0; y < 256; ++y) {
-      const auto* row = reinterpret_cast<const uint32_t*>(static_cast<uint8_t*>(canvas->pixels) + size_t(y) * size_t(canvas->pitch));
-      for (int x = 0; x < 256; ++x)
-        ASSERT_EQ(ours[size_t(y * 256 + x)], row[x]) << (mode == SDL_BLENDMODE_BLEND ? "blended" : "opaque") << " at " << x << "," << y;
-    }
   }
+  canvas_pixels::useWideLoops(true);
   SDL_FreeSurface(canvas);
 }
 
