@@ -10,6 +10,7 @@
 #include "engine/core/sqlite_settings_store.hpp"
 #include "engine/render/headless_renderer.hpp"
 #include "engine/render/window_renderer.hpp"
+#include "game/ads/promotion_buttons.hpp"
 
 namespace klotski {
 namespace {
@@ -54,6 +55,10 @@ GameApp::GameApp(AppOptions options) : options_(std::move(options)), launched_(s
     o.windowWidth = options_.width;
     o.windowHeight = options_.height;
     renderer_ = std::make_unique<engine::WindowRenderer>(o);
+    // The other games' store pages open in the system browser (headless runs open nothing).
+    klotski::setStorePageOpener([](const std::string& url) {
+      if (SDL_OpenURL(url.c_str()) != 0) engine::log::error(std::string("klotski: cannot open a browser: ") + SDL_GetError());
+    });
   }
   if (!renderer_->ok()) return;
   renderer_->fitCanvasToOutput(engine::CanvasFit{});

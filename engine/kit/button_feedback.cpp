@@ -1,6 +1,7 @@
 #include "engine/kit/button_feedback.hpp"
 
 #include "engine/core/game_object.hpp"
+#include "engine/kit/input_gate.hpp"
 
 namespace engine {
 
@@ -21,6 +22,12 @@ void ButtonFeedback::play(GameObject& button) {
     scene_.tweens().scaleTo(*target, rest, pulseSeconds, Ease::OutBack).setUnscaled(true);
   });
   if (clickSound) clickSound();
+}
+
+bool admitButtonTap(Scene& scene, GameObject* button) {
+  if (!InputGate::of(scene).canInput(0.25f, true)) return false;
+  if (button) ButtonFeedback::of(scene).play(*button);
+  return true;
 }
 
 }  // namespace engine

@@ -26,4 +26,9 @@ class ButtonFeedback : public SceneSystem {
   Scene& scene_;
 };
 
+// Whether a control's tap goes through: the input gate is asked first (closed during transitions
+// and a popup's opening, and for a quarter second after the last tap), and an admitted tap plays
+// the button feedback on the control.
+bool admitButtonTap(Scene& scene, GameObject* button);
+
 }  // namespace engine

@@ -15,13 +15,16 @@
 #include "engine/widgets/rect_transform.hpp"
 #include "engine/widgets/ui_image.hpp"
 #include "engine/widgets/ui_text.hpp"
+#include "game/ads/promotion_buttons.hpp"
 #include "game/gameplay/playing_manager.hpp"
+#include "game/platform/android_util.hpp"
 #include "game/platform/language.hpp"
 #include "game/scene/block_art.hpp"
 #include "game/scene/game_scene.hpp"
 #include "game/scene/game_screens.hpp"
 #include "game/scene/panel_widgets.hpp"
 #include "game/scene/play_screen.hpp"
+#include "game/scene/screens_art.hpp"
 #include "game/scene/settings_art.hpp"
 #include "game/scene/ui_panels.hpp"
 #include "game/ui/camera_size.hpp"
@@ -118,6 +121,29 @@ void buildSound(SettingsScene& s, GameScene& game) {
   }
 }
 
+// The last row: the other games' buttons on a banner-style strip, shown where the host allows
+// showing other applications (the strip's picture and each button ask it too when they first
+// run). The games come from the build's settings.
+void buildPromotionRow(SettingsScene& s, SettingScreen& panel, const std::string& assetsDir) {
+  const PromotionSettings promoted = loadPromotionSettings(assetsDir + "/config/Promotions.json");
+  GameObject& strip = box(*s.panelBox, "PromotionRow", {kPanelWidth - 100, kRowHeight - 14}, {0, 0});
+  strip.addComponent<engine::UiImage>(engine::Color::rgb(0xffffff), screens_art::platePicture());
+  strip.addComponent<buttonBannerScript>();
+  s.rows.push_back(&strip);
+  constexpr float kSize = 96, kStep = 108;
+  const std::size_t n = promoted.games.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    const PromotedGame& g = promoted.games[i];
+    const float x = (float(i) - float(n - 1) / 2) * kStep;
+    ButtonParts b = woodButton(strip, "PromotionButton" + std::to_string(i), {kSize, kSize}, {x, 0}, g.name,
+                               kButtonWood, 32);
+    b.button->gameObject().addComponent<PromotionButtonScript>().storePage = g.storePage;
+  }
+  panel.promotionRow = &strip;
+  panel.promotionsAllowed = [n] { return n > 0 && AndroidUtil::isCanShareOther(); };
+  strip.setActive(false);
+}
+
 void buildPanel(SettingsScene& s, GameScene& game) {
   GameObject* layer = game.ui->canvas->gameObject().findChild("Panels");
   if (!layer) layer = &game.ui->canvas->gameObject();
@@ -171,6 +197,7 @@ void buildPanel(SettingsScene& s, GameScene& game) {
   panel.realNameRow = &realName;
   onClick(verify.button, [&panel] { panel.OnRealNamePressed(); });
   realName.setActive(false);
+  buildPromotionRow(s, panel, game.options.assetsDir);
 
   ButtonParts close = woodButton(*p, "CloseButton", {320, 120}, {0, 0}, "", kButtonWood);
   engine::localizeButton("txtClose", *close.button);

@@ -34,11 +34,18 @@ void SettingScreen::refresh() {
   for (const Switch& s : switches_)
     if (s.image) s.image->picture = s.isOn && s.isOn() ? switchOn : switchOff;
   if (languageText && language) languageText->text = languageName(language());
+  bool changed = false;
   const bool offered = realNameOffered && realNameOffered();
   if (realNameRow && realNameRow->activeSelf() != offered) {
     realNameRow->setActive(offered);
-    if (layoutRows) layoutRows();
+    changed = true;
   }
+  const bool promoted = promotionsAllowed && promotionsAllowed();
+  if (promotionRow && promotionRow->activeSelf() != promoted) {
+    promotionRow->setActive(promoted);
+    changed = true;
+  }
+  if (changed && layoutRows) layoutRows();
 }
 
 void SettingScreen::OnMusicPressed() {

@@ -42,6 +42,8 @@ class SettingScreen : public UiPanel {
   engine::UiText* languageText = nullptr;  // the language the game shows
   engine::Button* realNameButton = nullptr;
   engine::GameObject* realNameRow = nullptr;
+  // The row of the other games' promotion buttons (shown while promotionsAllowed() says so).
+  engine::GameObject* promotionRow = nullptr;
   engine::Button* closeButton = nullptr;
   engine::PicturePtr switchOn, switchOff;  // the pictures of the plain switches
 
@@ -50,6 +52,7 @@ class SettingScreen : public UiPanel {
   std::function<void()> switchLanguage;
   // The real-name verification entry: shown when offered; opening it shows the verification screen.
   std::function<bool()> realNameOffered;
+  std::function<bool()> promotionsAllowed;
   std::function<void()> openRealName;
   // Called after the rows' visibility may have changed (the scene lays the rows out again).
   std::function<void()> layoutRows;

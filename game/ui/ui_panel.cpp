@@ -2,17 +2,9 @@
 
 #include "engine/core/game_object.hpp"
 #include "engine/core/scene.hpp"
-#include "engine/kit/button_feedback.hpp"
-#include "engine/kit/input_gate.hpp"
 #include "game/ui/ui_controller.hpp"
 
 namespace klotski {
-
-bool admitButtonTap(engine::Scene& scene, engine::GameObject* button) {
-  if (!engine::InputGate::of(scene).canInput(0.25f, true)) return false;
-  if (button) engine::ButtonFeedback::of(scene).play(*button);
-  return true;
-}
 
 void UiPanel::OnShowing(const engine::PopupValues& values) {
   engine::GameObject& o = gameObject();

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "engine/core/tween.hpp"
+#include "engine/kit/button_feedback.hpp"
 #include "engine/kit/popup_manager.hpp"
 
 namespace klotski {
@@ -49,6 +50,6 @@ class UiPanel : public engine::Popup {
 };
 
 // The same check for handlers outside a panel.
-bool admitButtonTap(engine::Scene& scene, engine::GameObject* button);
+using engine::admitButtonTap;
 
 }  // namespace klotski

@@ -10,6 +10,8 @@
 #include "engine/audio/audio_system.hpp"
 #include "engine/render/drawable.hpp"
 #include "engine/render/headless_renderer.hpp"
+#include "engine/widgets/ui_image.hpp"
+#include "game/ads/promotion_buttons.hpp"
 #include "game/compliance/real_name_verified_script.hpp"
 #include "game/platform/android_util.hpp"
 #include "game/platform/language.hpp"
@@ -37,8 +39,10 @@ using testing::PlayFixture;
 class SwitchHost final : public HostActivity {
  public:
   int realName = 0;
+  bool shareOther = false;
   HostResult call(std::string_view method, const HostArgs&) override {
     if (method == "hideSplash") return HostResult::none();
+    if (method == "isCanShareOther") return HostResult::of(shareOther);
     return HostResult::of(method == "isNeedNameCodeVerifed" ? realName : 0);
   }
   HostResult callStatic(std::string_view method, const HostArgs&) override {
@@ -205,6 +209,78 @@ TEST(SettingsPanel, RealNameEntryOnlyWhenTheHostAsksForRealNameChecks) {
       EXPECT_TRUE(fx.ui->realNameVerify->IsShowing());
     }
   }
+}
+
+// The other games' buttons: on the panel's last row where the host allows showing other
+// applications, each opening its store page; hidden, their strip without its picture, elsewhere.
+TEST(SettingsPanel, PromotionButtonsOnlyWhereTheHostAllowsThemAndEachOpensItsStorePage) {
+  const PromotionSettings promoted =
+      loadPromotionSettings(std::string(KLOTSKI_SOURCE_DIR) + "/assets/config/Promotions.json");
+  ASSERT_EQ(promoted.games.size(), kPromotedGames);
+  for (bool allowed : {false, true}) {
+    SCOPED_TRACE(allowed);
+    std::vector<std::string> opened;
+    setStorePageOpener([&opened](const std::string& url) { opened.push_back(url); });
+    auto host = std::make_shared<SwitchHost>();
+    host->shareOther = allowed;
+    SettingsFixture fx(nullptr, nullptr, [&host](GameSceneOptions& o) { o.host = host; });
+    fx.s->panel->Show();
+    engine::GameObject* row = fx.s->panel->promotionRow;
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->activeSelf(), allowed);
+    // The strip and the buttons ask for themselves when they first run.
+    row->setActive(true);
+    fx.clock->frames(2);
+    EXPECT_EQ(row->getComponent<engine::UiImage>()->enabled(), allowed);
+    std::vector<engine::Button*> buttons;
+    for (const auto& child : row->children())
+      if (auto* b = child->getComponent<engine::Button>()) buttons.push_back(b);
+    ASSERT_EQ(buttons.size(), kPromotedGames);
+    for (engine::Button* b : buttons) EXPECT_EQ(b->gameObject().activeSelf(), allowed);
+    if (allowed) {
+      EXPECT_EQ(buttons[2]->gameObject().getComponentInChildren<engine::UiText>()->text, promoted.games[2].name);
+      fx.touch(buttons[2]);
+      fx.touch(buttons[6]);
+      EXPECT_EQ(opened, (std::vector<std::string>{promoted.games[2].storePage, promoted.games[6].storePage}));
+      // A press while the input gate is closed (just after the last tap) opens nothing.
+      buttons[0]->press();
+      EXPECT_EQ(opened.size(), 2u);
+      fx.clock->advance(0.3);
+      buttons[0]->press();
+      EXPECT_EQ(opened.size(), 3u);
+    } else {
+      EXPECT_TRUE(opened.empty());
+    }
+    setStorePageOpener(nullptr);
+  }
+}
+
+TEST(Promotion, OnlyWebAddressesGoToTheBrowser) {
+  std::vector<std::string> opened;
+  setStorePageOpener([&opened](const std::string& url) { opened.push_back(url); });
+  const struct {
+    const char* url;
+    bool opens;
+  } cases[] = {
+      {"https://huarongdao.example.org/games/maze", true},
+      {"http://example.org/a?b=c", true},
+      {"", false},
+      {"file:///etc/passwd", false},
+      {"javascript:alert(1)", false},
+      {"--help", false},
+      {"https://", false},
+      {"https:///path", false},
+      {"https://example.org/a b", false},
+      {"https://example.org/\n", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.url);
+    const std::size_t before = opened.size();
+    EXPECT_EQ(openStorePage(c.url), c.opens);
+    EXPECT_EQ(opened.size(), before + (c.opens ? 1 : 0));
+  }
+  setStorePageOpener(nullptr);
+  EXPECT_FALSE(openStorePage("https://example.org/")) << "no browser: nothing opened";
 }
 
 TEST(ScreenFitting, FieldStaysCentredAndPlayableThroughAPortraitLandscapePortraitResize) {
