@@ -23,6 +23,11 @@ void LazyBuild::ensure() {
   }
 }
 
+void LazyBuild::cancel() {
+  steps_.clear();
+  next_ = 0;
+}
+
 DeferredBuilds& DeferredBuilds::of(Scene& scene) {
   if (DeferredBuilds* d = scene.system<DeferredBuilds>()) return *d;
   return scene.addSystem<DeferredBuilds>(scene);
@@ -83,6 +88,10 @@ void BuildWhenShown::onEnable() {
 
 void BuildWhenShown::start() {
   if (build) build->ensure();
+}
+
+BuildWhenShown::~BuildWhenShown() {
+  if (build) build->cancel();
 }
 
 }  // namespace engine

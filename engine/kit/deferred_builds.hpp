@@ -16,7 +16,8 @@
 // that (the scene is being built: panels are made shown and hidden again) as it starts, early in
 // the first frame it is active in. Either way it is finished before anything updates or draws it.
 // Steps refer to objects of the scene; the queue is the scene's, so no step runs after the scene's
-// objects are gone.
+// objects are gone, and a piece put on an object (whenShown) is dropped when that object is
+// destroyed first.
 #include <cstddef>
 #include <deque>
 #include <functional>
@@ -39,6 +40,8 @@ class LazyBuild {
   bool step();
   // Runs every step left (a step that calls ensure itself does not run twice).
   void ensure();
+  // Drops the steps left (what they would build is gone).
+  void cancel();
   bool built() const { return next_ >= steps_.size(); }
 
  private:
@@ -77,6 +80,7 @@ class DeferredBuilds : public SceneSystem {
 class BuildWhenShown : public Component {
  public:
   std::shared_ptr<LazyBuild> build;
+  ~BuildWhenShown() override;  // its object is gone: so is the piece (awoken or not)
   void onEnable() override;
   void start() override;
 };

@@ -90,6 +90,23 @@ TEST(DeferredBuilds, APieceIsFinishedBeforeItsObjectFirstUpdatesWhenShownAtBuild
   }
 }
 
+TEST(DeferredBuilds, APieceOnAnObjectDestroyedBeforeItIsBuiltNeverRuns) {
+  Scene scene;
+  testing::VirtualClock clock(scene);
+  GameObject& panel = scene.createObject("Panel");
+  panel.setActive(false);
+  int steps = 0;
+  auto piece = std::make_shared<LazyBuild>();
+  for (int i = 0; i < 5; ++i) piece->then([&steps] { ++steps; });
+  DeferredBuilds::of(scene).whenShown(panel, piece);
+  clock.frames(2);  // the queue has begun on it
+  EXPECT_EQ(steps, 1);
+  panel.destroy();  // gone at the end of the next frame, which still builds a step on it
+  clock.frames(6);
+  EXPECT_EQ(steps, 2) << "no step runs on what is gone";
+  EXPECT_EQ(DeferredBuilds::of(scene).pending(), 0u);
+}
+
 TEST(DeferredBuilds, FinishAllBuildsEveryPieceAndWhatTheyQueue) {
   Scene scene;
   DeferredBuilds& later = DeferredBuilds::of(scene);
