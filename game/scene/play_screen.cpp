@@ -108,6 +108,9 @@ void buildHud(GameObject& ui, GameManager& gm) {
   gm.levelText = &label(hud, "LevelText", 0.6f, 5.6f, 1.3f, 0.45f, 0.36f, kGold, "");
   gm.moveText = &label(hud, "MoveText", 2.0f, 5.6f, 1.3f, 0.45f, 0.36f, kGold, "0");
   gm.bestMoveText = &label(hud, "BestMoveText", 3.4f, 5.6f, 1.3f, 0.45f, 0.36f, kGold, "--/?");
+  // A long figure (a best of three digits over a goal of three) is set smaller inside its box
+  // rather than running into its neighbour.
+  for (engine::UiText* figure : {gm.levelText, gm.moveText, gm.bestMoveText}) figure->shrinkToFit = true;
 }
 
 void buildControls(PlayScreen& s, GameObject& ui) {

@@ -250,6 +250,28 @@ TEST(ScreensLook, ControlLabelsStandClearOfTheirEdgesAndMarksAndARowSharesOneSiz
   }
 }
 
+// The play screen's figures keep inside their boxes however long they grow (a best of three digits
+// over a goal of three: "188/116"), so neighbours never run into each other.
+TEST(ScreensLook, ThePlayScreensFiguresKeepInsideTheirBoxes) {
+  setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  engine::HeadlessRenderer renderer{engine::HeadlessRenderer::Options{1080, 1920, 270, 480}};
+  testing::PlayFixture fx({testing::boardLevel(testing::kOpenBoard, 10)}, {}, nullptr, &renderer);
+  fx.openAndSettle();
+  GameManager& gm = *fx.gm;
+  const std::vector<std::pair<engine::UiText*, const char*>> figures{
+      {gm.levelText, "120"}, {gm.moveText, "1888"}, {gm.bestMoveText, "188/116"}};
+  for (const auto& [text, figure] : figures) {
+    ASSERT_NE(text, nullptr);
+    text->text = figure;
+    fx.clock->frames(2);
+    const engine::RectF box = text->gameObject().getComponent<engine::RectTransform>()->canvasRect();
+    engine::TextStyle style = text->style(1.0f);
+    if (text->shrinkToFit) style.size = std::max(1, style.size / 2);  // the most it may shrink
+    EXPECT_LE(renderer.measureText(style, figure, 0).width, int(box.w) + 1) << figure << " in " << text->gameObject().path();
+  }
+}
+
 // While a hint plays, its step count stands between the previous and the next controls, clear
 // of both, and their labels clear of their ends, in either language ("11/22" touched both).
 TEST(ScreensLook, TheHintStepCountStandsClearOfThePreviousAndNextControls) {
