@@ -41,6 +41,7 @@ void SdlRenderer::releaseRenderer() {
   for (auto& [id, list] : pictures_)
     for (auto& e : list) releaseEntry(e);
   pictures_.clear();
+  missed_.clear();
   if (sdl_) SDL_DestroyRenderer(sdl_);
   sdl_ = nullptr;
   target_ = nullptr;
@@ -181,7 +182,31 @@ SdlRenderer::PictureEntry* SdlRenderer::pictureEntry(const Picture& picture, int
     }
   }
   lastDrawn_ = frame_;
-  if (nearest && (best == 0 || list.size() >= kSizesPerPicture)) {
+  if (nearest && best != 0 && list.size() >= kSizesPerPicture) {
+    // All its sizes are painted. A size asked for in the frame before too has settled (an
+    // animation asks for a new size every frame): it is painted in place of the size drawn
+    // least recently, where one was not drawn in this frame; any other is scaled from the nearest.
+    auto& asked = missed_[picture.id()];
+    auto m = std::find_if(asked.begin(), asked.end(), [&](const MissedSize& a) { return a.width == pw && a.height == ph; });
+    const bool settled = m != asked.end() && m->frame + 1 == frame_;
+    if (m != asked.end()) {
+      m->frame = frame_;
+    } else {
+      if (asked.size() >= kSizesPerPicture) asked.erase(asked.begin());
+      asked.push_back(MissedSize{pw, ph, frame_});
+    }
+    PictureEntry* oldest = nullptr;
+    for (auto& e : list)
+      if (e.lastUsed < frame_ && (!oldest || e.lastUsed < oldest->lastUsed)) oldest = &e;
+    if (!settled || !oldest) {
+      nearest->lastUsed = frame_;
+      return nearest;
+    }
+    releaseEntry(*oldest);
+    list.erase(list.begin() + (oldest - list.data()));
+    // Commands kept from the last frame may have been drawn scaled from another size.
+    lastValid_ = false;
+  } else if (nearest && best == 0) {
     nearest->lastUsed = frame_;
     return nearest;
   }
@@ -443,7 +468,10 @@ void SdlRenderer::boundPictures() {
       releaseEntry(list[i]);
       list.erase(list.begin() + std::ptrdiff_t(i));
     }
-    if (list.empty()) pictures_.erase(id);
+    if (list.empty()) {
+      pictures_.erase(id);
+      missed_.erase(id);
+    }
   }
 }
 
@@ -764,6 +792,7 @@ void SdlRenderer::releaseUnused() {
       releaseEntry(e);
       return true;
     });
+    if (it->second.empty()) missed_.erase(it->first);
     it = it->second.empty() ? pictures_.erase(it) : std::next(it);
   }
   if (text_) text_->releaseUnused();

@@ -186,6 +186,12 @@ class SdlRenderer : public Renderer {
   FontLibrary fonts_;
   std::unique_ptr<TextCache> text_;
   std::unordered_map<uint64_t, std::vector<PictureEntry>> pictures_;
+  // Sizes a picture was asked for that it had no room to paint, and the last frame that asked.
+  struct MissedSize {
+    int width = 0, height = 0;
+    uint64_t frame = 0;
+  };
+  std::unordered_map<uint64_t, std::vector<MissedSize>> missed_;
   RenderTarget* target_ = nullptr;
   uint64_t frame_ = 1;
   uint64_t lastDrawn_ = 0;  // the last frame that drew a picture

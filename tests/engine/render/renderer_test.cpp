@@ -212,6 +212,45 @@ TEST_F(RendererTest, PicturesInUseOrUnderTheBudgetAreKept) {
   EXPECT_LE(wide.stats().pictureBytes, SdlRenderer::kPictureByteBudget + 2u * 1500u * 1500u * 4u);
 }
 
+TEST_F(RendererTest, APictureSharedByManyPanelsIsPaintedAtEachSizeThatStays) {
+  // One panel picture behind dialogs of six sizes, each opening with a few frames of a growing
+  // size: a size that stays is painted at that size (never drawn scaled from another panel's),
+  // while the growing frames are scaled from a painted one; frame by frame the canvas equals
+  // full frames, and once a dialog has settled it equals the panel painted afresh at its size.
+  HeadlessRenderer tracked{HeadlessRenderer::Options{240, 200, 0, 0}};
+  HeadlessRenderer full{HeadlessRenderer::Options{240, 200, 0, 0}};
+  full.setDamageTracking(false);
+  int paints = 0;
+  auto panel = Picture::make([&](Painter& p, int w, int h) {
+    ++paints;
+    p.fillRect(RectF{0, 0, float(w), float(h)}, Color::rgb(0x603010));
+    p.fillRect(RectF{3, 3, float(w) - 6, float(h) - 6}, Color::rgb(0xc08040));  // a rim 3 pixels wide
+    p.fillRect(RectF{float(w / 2), 0, 1, float(h)}, Color::rgb(0xffffff));
+  });
+  auto frame = [&](HeadlessRenderer& r, const RectF& at) {
+    r.beginFrame(Color::rgb(0x102030));
+    r.fillRect(RectF{0, 0, 240, 200}, Color{0, 0, 0, 120});
+    r.drawPicture(*panel, at);
+    r.endFrame();
+    return r.readPixels(RectI{0, 0, 240, 200});
+  };
+  const RectF sizes[] = {{10, 10, 100, 60}, {20, 30, 150, 80}, {5, 5, 220, 120}, {40, 40, 90, 90},
+                         {15, 60, 200, 50}, {30, 20, 180, 160}};
+  for (const RectF& settled : sizes) {
+    for (int f = 0; f < 8; ++f) {
+      const float grow = f < 4 ? 0.8f + 0.05f * float(f) : 1.0f;  // four frames of the opening
+      const RectF at{settled.x, settled.y, std::round(settled.w * grow), std::round(settled.h * grow)};
+      Image a = frame(tracked, at), b = frame(full, at);
+      ASSERT_EQ(a.rgba, b.rgba) << "panel " << settled.w << "x" << settled.h << " frame " << f;
+    }
+    HeadlessRenderer fresh{HeadlessRenderer::Options{240, 200, 0, 0}};
+    EXPECT_EQ(frame(tracked, settled).rgba, frame(fresh, settled).rgba)
+        << "panel " << settled.w << "x" << settled.h << " drawn scaled";
+  }
+  // The growing frames of the later dialogs were scaled, not painted.
+  EXPECT_LT(paints, 2 * 6 * 4);
+}
+
 TEST_F(RendererTest, MeasuringALongTextKeepsOnlyItsSize) {
   TextCache& cache = renderer.textCache();
   TextStyle style;
