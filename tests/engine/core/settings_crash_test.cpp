@@ -53,14 +53,22 @@ std::string key(int round, const char* what, int i = -1) {
   }
 }
 
+// Opened for writing, as the game opens it: a writer killed while it updated the write-ahead
+// log's index leaves an index that only a writing connection may rebuild (a read-only one is
+// refused then, which says nothing about the data).
 std::string integrity(const std::filesystem::path& file) {
   sqlite3* db = nullptr;
   std::string result = "cannot open";
-  if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+  if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
+    sqlite3_busy_timeout(db, 2000);
     sqlite3_stmt* st = nullptr;
     if (sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
       result = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+    else
+      result = std::string("cannot check: ") + sqlite3_errmsg(db);
     sqlite3_finalize(st);
+  } else if (db) {
+    result = std::string("cannot open: ") + sqlite3_errmsg(db);
   }
   sqlite3_close(db);
   return result;
