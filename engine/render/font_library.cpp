@@ -34,7 +34,8 @@ FontLibrary::FontLibrary() {
 }
 
 FontLibrary::~FontLibrary() {
-  for (auto& [key, font] : fonts_) TTF_CloseFont(font);
+  for (auto& [key, open] : fonts_)
+    if (open.font) TTF_CloseFont(open.font);
   if (ttfReady_) TTF_Quit();
 #ifdef __unix__
   for (auto& [path, file] : files_)
@@ -83,9 +84,22 @@ TTF_Font* FontLibrary::font(FontFace face, int size, int outline) {
   if (!ttfReady_) return nullptr;
   size = std::clamp(size, 1, 1000);
   outline = std::clamp(outline, 0, 64);
-  auto key = std::make_tuple(face, size, outline);
+  // One open face per face and outline, set to the size asked for: opening a face costs far more
+  // than a new size (the light hinting scans the whole character map of each face it opens).
+  auto key = std::make_pair(face, outline);
   auto it = fonts_.find(key);
-  if (it != fonts_.end()) return it->second;
+  if (it != fonts_.end()) {
+    Open& o = it->second;
+    if (o.font && o.size != size) {
+      if (TTF_SetFontSize(o.font, size) == 0) {
+        o.size = size;
+      } else {
+        log::error(std::string("font library: cannot set a font's size: ") + TTF_GetError());
+        return nullptr;
+      }
+    }
+    return o.font;
+  }
   TTF_Font* f = nullptr;
   std::string path = pathOf(face);
   if (!path.empty()) {
@@ -101,7 +115,7 @@ TTF_Font* FontLibrary::font(FontFace face, int size, int outline) {
   }
   if (f && outline > 0) TTF_SetFontOutline(f, outline);
   if (f) TTF_SetFontHinting(f, TTF_HINTING_LIGHT);
-  fonts_[key] = f;  // a failed open is remembered too, so it is not retried every frame
+  fonts_[key] = Open{f, size};  // a failed open is remembered too, so it is not retried every frame
   return f;
 }
 

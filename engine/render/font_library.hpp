@@ -1,5 +1,6 @@
 #pragma once
-// Opens the game's fonts once per (face, size, outline) and keeps them open.
+// Opens the game's fonts once per (face, outline) and keeps them open, each set to the size asked
+// for (a font returned is valid at that size until the next call).
 // Zen Hei (fonts-wqy-zenhei) sets the interface, Kai (fonts-arphic-ukai) the block names;
 // when a font file is missing the next candidate is used and the miss is logged once.
 // Each font file is mapped into memory once and every size reads it from there: the faces read
@@ -7,7 +8,7 @@
 #include <cstddef>
 #include <map>
 #include <string>
-#include <tuple>
+#include <utility>
 
 #include "engine/render/text_style.hpp"
 
@@ -34,7 +35,11 @@ class FontLibrary {
   };
   const Mapped& mapped(const std::string& path);
 
-  std::map<std::tuple<FontFace, int, int>, TTF_Font*> fonts_;
+  struct Open {
+    TTF_Font* font = nullptr;
+    int size = 0;  // the size it is set to now
+  };
+  std::map<std::pair<FontFace, int>, Open> fonts_;  // by face and outline
   std::map<FontFace, std::string> paths_;
   std::map<std::string, Mapped> files_;
   bool ttfReady_ = false;

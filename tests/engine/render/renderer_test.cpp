@@ -112,6 +112,38 @@ TEST_F(RendererTest, TextIsCachedAcrossFramesAndColours) {
   EXPECT_EQ(renderer.stats().textBuilds, 2u);  // another face is another texture
 }
 
+TEST_F(RendererTest, TextsLookTheSameWhateverSizesWereSetBefore) {
+  // The fonts change size in place: a text set after texts of other sizes (plain, outlined,
+  // wrapped, both faces) has the very pixels of the same text set first in a fresh renderer.
+  struct Case {
+    FontFace face;
+    int size;
+    int outline;
+    bool wrap;
+    const char* text;
+  };
+  const Case cases[] = {{FontFace::Interface, 30, 0, false, "曹操 Cao Cao 123"}, {FontFace::Interface, 12, 0, false, "曹操 Cao Cao 123"},
+                        {FontFace::Kai, 44, 2, false, "关羽张飞"},           {FontFace::Interface, 30, 0, false, "网络连接失败"},
+                        {FontFace::Interface, 19, 1, true, "拖动方块，把曹操移到出口。Drag the blocks."},
+                        {FontFace::Kai, 20, 2, false, "关羽张飞"},           {FontFace::Interface, 12, 0, false, "曹操 Cao Cao 123"}};
+  auto draw = [](HeadlessRenderer& r, const Case& c) {
+    TextStyle style;
+    style.face = c.face;
+    style.size = c.size;
+    style.outline = c.outline;
+    style.wrap = c.wrap;
+    r.beginFrame(Color::rgb(0x203040));
+    r.drawText(style, c.text, RectF{0, 0, 200, 100}, Color::rgb(0xffe0a0), Color::rgb(0x401000));
+    r.endFrame();
+    return r.readPixels(RectI{0, 0, 200, 100});
+  };
+  HeadlessRenderer shared{HeadlessRenderer::Options{200, 100, 0, 0}};
+  for (const Case& c : cases) {
+    HeadlessRenderer fresh{HeadlessRenderer::Options{200, 100, 0, 0}};
+    EXPECT_EQ(draw(shared, c).rgba, draw(fresh, c).rgba) << c.text << " at " << c.size;
+  }
+}
+
 TEST_F(RendererTest, TextCacheStaysWithinItsByteBudget) {
   TextCache& cache = renderer.textCache();
   TextStyle style;
