@@ -4,7 +4,9 @@
 #include <unicode/utext.h>
 #include <unicode/utf8.h>
 
+#include <cstdint>
 #include <memory>
+#include <unordered_map>
 
 namespace engine {
 namespace {
@@ -69,15 +71,19 @@ size_t cutPiece(std::string_view text, size_t from, size_t to, int maxWidth, con
   return lineStart;
 }
 
-void breakParagraph(std::string_view text, int maxWidth, const TextWidth& width, std::vector<std::string>& lines) {
-  if (!text.empty() && text.back() == '\r') text.remove_suffix(1);
+// The paragraph's lines (text without its trailing carriage return). The break opportunities
+// may be given (computed once for several widths).
+void breakParagraph(std::string_view text, int maxWidth, const TextWidth& width, std::vector<std::string>& lines,
+                    const std::vector<size_t>* given = nullptr) {
   if (maxWidth <= 0 || text.empty() || width(trimEnd(text)) <= maxWidth) {
     lines.emplace_back(maxWidth <= 0 ? text : trimEnd(text));
     return;
   }
   size_t lineStart = 0, pieceStart = 0;
   int lineWidth = 0;
-  for (size_t end : opportunities(text)) {
+  std::vector<size_t> own;
+  if (!given) own = opportunities(text);
+  for (size_t end : given ? *given : own) {
     std::string_view piece = text.substr(pieceStart, end - pieceStart);
     const std::string_view shown = trimEnd(piece);
     const int full = width(piece);
@@ -114,15 +120,26 @@ bool lonelyLastCharacter(const std::vector<std::string>& lines) {
 
 void breakParagraphEvenly(std::string_view text, int maxWidth, const TextWidth& width,
                           std::vector<std::string>& lines) {
+  if (!text.empty() && text.back() == '\r') text.remove_suffix(1);
   std::vector<std::string> own;
   breakParagraph(text, maxWidth, width, own);
   if (lonelyLastCharacter(own)) {
+    // The trials measure the same pieces again: each piece of the paragraph is measured once.
+    const std::vector<size_t> ops = opportunities(text);
+    std::unordered_map<std::uint64_t, int> measured;
+    const TextWidth remembered = [&](std::string_view piece) {
+      if (piece.data() < text.data() || piece.data() + piece.size() > text.data() + text.size()) return width(piece);
+      const std::uint64_t key = (std::uint64_t(piece.data() - text.data()) << 32) | std::uint64_t(piece.size());
+      auto [it, fresh] = measured.try_emplace(key, 0);
+      if (fresh) it->second = width(piece);
+      return it->second;
+    };
     int lo = 1, hi = maxWidth;  // the narrowest width with as many lines lies in [lo, hi]
     std::vector<std::string> best = own, trial;
     while (lo < hi) {
       const int mid = lo + (hi - lo) / 2;
       trial.clear();
-      breakParagraph(text, mid, width, trial);
+      breakParagraph(text, mid, remembered, trial, &ops);
       if (trial.size() <= own.size()) {
         hi = mid;
         best = trial;

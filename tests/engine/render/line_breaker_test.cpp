@@ -56,5 +56,25 @@ TEST(LineBreaker, FollowsTheLineBreakingRulesOfBothScripts) {
   EXPECT_EQ(wrapText("Drag the block", 9, units), "Drag the\nblock");
 }
 
+// Evening out a paragraph tries several widths; each piece is still measured only once more than
+// a plain break measures it (measuring is the costly part of laying out a long text).
+TEST(LineBreaker, EveningOutMeasuresEachPieceOnce) {
+  std::string paragraph;
+  for (int i = 0; i < 40; ++i) paragraph += "走一步看一步，";
+  paragraph += "走";  // 281 characters: one alone on the last line at the width below
+  int calls = 0;
+  const TextWidth counted = [&calls](std::string_view s) {
+    ++calls;
+    return units(s);
+  };
+  const std::vector<std::string> lines = breakLines(paragraph, 100, counted);
+  const int evened = calls;
+  ASSERT_GT(lines.size(), 2u);
+  EXPECT_GT(units(lines.back()), 2) << "evened out";
+  calls = 0;
+  breakLines(paragraph + "走", 100, counted);  // two on the last line: broken once
+  EXPECT_LE(evened, 2 * calls + 2);
+}
+
 }  // namespace
 }  // namespace engine
