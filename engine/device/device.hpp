@@ -40,6 +40,8 @@ class Device : public SceneSystem {
   // Lifecycle. Returns true when the event was a lifecycle event.
   bool handleEvent(const SDL_Event& event);
   void setWindow(SDL_Window* window) { window_ = window; }
+  // Whether there is a window (none headless): full screen means something only then.
+  bool hasWindow() const { return window_ != nullptr; }
   // Minimises the window; without a window the game is paused at once as if it had been hidden.
   void moveToBackground();
   // Back from the background (the restored window does this through its event).

@@ -185,7 +185,7 @@ void buildPanel(SettingsScene& s, GameScene& game) {
   onClick(lang.button, [&panel] { panel.OnLanguagePressed(); });
 
   // Full screen where there is a window to put into it.
-  if (engine::Device* device = scene->system<engine::Device>()) {
+  if (engine::Device* device = scene->system<engine::Device>(); device && device->hasWindow()) {
     s.fullscreenButton = &s.addSwitchRow(
         "txtFullScreen", [device] { return device->fullscreen(); }, [device] { device->setFullscreen(!device->fullscreen()); });
   }
