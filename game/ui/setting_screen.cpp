@@ -31,8 +31,7 @@ void SettingScreen::OnShowing(const engine::PopupValues& values) {
 
 void SettingScreen::refresh() {
   if (sound) sound->refreshSwitchImages();
-  for (const Switch& s : switches_)
-    if (s.image) s.image->picture = s.isOn && s.isOn() ? switchOn : switchOff;
+  showSwitches();
   if (languageText && language) languageText->text = languageName(language());
   bool changed = false;
   const bool offered = realNameOffered && realNameOffered();
@@ -46,6 +45,16 @@ void SettingScreen::refresh() {
     changed = true;
   }
   if (changed && layoutRows) layoutRows();
+}
+
+void SettingScreen::showSwitches() {
+  for (const Switch& s : switches_)
+    if (s.image) s.image->picture = s.isOn && s.isOn() ? switchOn : switchOff;
+}
+
+void SettingScreen::update(float dt) {
+  UiPanel::update(dt);
+  showSwitches();
 }
 
 void SettingScreen::OnMusicPressed() {

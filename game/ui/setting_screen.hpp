@@ -69,10 +69,13 @@ class SettingScreen : public UiPanel {
   void OnCloseButtonPressed();
   // Shows every switch and the language as they stand.
   void refresh();
+  // While open, a switch changed elsewhere (full screen by F11) shows its new state at once.
+  void update(float dt) override;
 
   static std::string languageName(const std::string& language);
 
  private:
+  void showSwitches();
   std::vector<Switch> switches_;
 };
 

@@ -136,6 +136,10 @@ TEST(SettingsPanel, SwitchesKeepTheirStateAndShowItInTheirPictures) {
   fx.touch(&extra);
   EXPECT_TRUE(on);
   EXPECT_EQ(extra.getComponent<engine::UiImage>()->picture, fx.s->panel->switchOn);
+  // Changed elsewhere while the panel is open (full screen by F11): shown in the next frame.
+  on = false;
+  fx.clock->frames(1);
+  EXPECT_EQ(extra.getComponent<engine::UiImage>()->picture, fx.s->panel->switchOff);
 }
 
 TEST(Language, SwitchesLiveOnEveryScreenAndIsKeptForTheNextStart) {
