@@ -27,6 +27,7 @@ struct RenderStats {
   uint64_t skippedFrames = 0;  // frames identical to the one before: the canvas was kept
   uint64_t partialFrames = 0;  // frames that redrew only the part that changed
   uint64_t trimmedFills = 0;   // fills drawn only where opaque pictures drawn after them leave them showing
+  uint64_t trimmedClears = 0;  // backgrounds drawn only where no opaque picture or fill covers them
   size_t cachedTexts = 0;
   size_t cachedPictures = 0;
   size_t textBytes = 0;     // pixel bytes the text cache holds

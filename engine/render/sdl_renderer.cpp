@@ -348,10 +348,15 @@ void SdlRenderer::clearCanvas(Color color) {
   }
   // What the SDL renderer's clear writes (the whole surface, whatever the clip), as one fill.
   SDL_RenderFlush(sdl_);
+  fillCanvas(RectI{0, 0, canvas_->w, canvas_->h}, color);
+}
+
+void SdlRenderer::fillCanvas(const RectI& area, Color color) {
+  const RectI r = canvas_rects::intersect(area, RectI{0, 0, canvas_->w, canvas_->h});
   const uint32_t px = SDL_MapRGBA(canvas_->format, color.r, color.g, color.b, 255);
-  for (int y = 0; y < canvas_->h; ++y) {
+  for (int y = r.y; y < r.y + r.h; ++y) {
     auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(canvas_->pixels) + size_t(y) * size_t(canvas_->pitch));
-    std::fill_n(row, canvas_->w, px);
+    std::fill_n(row + r.x, r.w, px);
   }
 }
 
@@ -806,6 +811,7 @@ RenderStats SdlRenderer::stats() const {
   s.skippedFrames = skippedFrames_;
   s.partialFrames = partialFrames_;
   s.trimmedFills = trimmedFills_;
+  s.trimmedClears = trimmedClears_;
   for (const auto& [id, list] : pictures_) s.cachedPictures += list.size();
   s.pictureBytes = pictureBytes();
   if (text_) {

@@ -115,6 +115,8 @@ class SdlRenderer : public Renderer {
   // The output pixels an exact-size picture is copied to by the SDL renderer.
   static RectI placedPicture(const RectF& rect, int pw, int ph, float scale);
   void clearCanvas(Color color);
+  // The clear's pixels over area, on the canvas's memory (the caller has flushed the renderer).
+  void fillCanvas(const RectI& area, Color color);
   // A text scaled onto the canvas by hand, as the SDL renderer would; false where it cannot be.
   bool blendScaledText(TextCache::Entry& entry, Color color, uint8_t alpha, float x, float y);
   PictureEntry* pictureEntry(const Picture& picture, int pw, int ph);
@@ -174,6 +176,12 @@ class SdlRenderer : public Renderer {
   bool paintedAtItsSize(const Command& c) const;
   // The command paints every pixel of area, whatever lies under it (at scale 1).
   bool paintsAll(const Command& c, const RectI& area) const;
+  // The pixels the command paints whatever lies under them, as paintsAll reckons them.
+  bool paintedWhole(const Command& c, RectI& painted) const;
+  // uncovered_ gets the parts of area that no recorded command paints whole (area itself when
+  // it cannot tell); false when no command covers any of it.
+  bool uncovered(const RectI& area);
+  static constexpr size_t kMaxUncovered = 32;
   // The last recorded command that paints all of area (SIZE_MAX: none): the redraw of area can
   // start there, without the background.
   size_t firstShown(const RectI& area) const;
@@ -214,6 +222,8 @@ class SdlRenderer : public Renderer {
   uint64_t skippedFrames_ = 0;
   uint64_t partialFrames_ = 0;
   uint64_t trimmedFills_ = 0;
+  uint64_t trimmedClears_ = 0;
+  std::vector<RectI> uncovered_, pieces_;
   std::vector<RectI> covers_;
   std::vector<RectI> damage_;
   std::vector<std::pair<int, int>> bands_;

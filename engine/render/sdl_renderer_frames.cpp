@@ -135,10 +135,9 @@ bool SdlRenderer::paintedAtItsSize(const Command& c) const {
   return false;
 }
 
-bool SdlRenderer::paintsAll(const Command& c, const RectI& area) const {
+bool SdlRenderer::paintedWhole(const Command& c, RectI& g) const {
   // At scale 1 only: an opaque fill (where the software renderer fills it: position and size
   // truncated, at least a pixel) or an opaque picture copied whole, each within its clip.
-  RectI g;
   if (c.kind == Command::Kind::Fill) {
     const RectF& r = c.rect;
     constexpr float kFar = 1e8f;
@@ -149,7 +148,33 @@ bool SdlRenderer::paintsAll(const Command& c, const RectI& area) const {
     return false;
   }
   if (c.clipped) g = intersect(g, c.clip);
-  return intersect(g, area) == area;
+  return true;
+}
+
+bool SdlRenderer::paintsAll(const Command& c, const RectI& area) const {
+  RectI g;
+  return paintedWhole(c, g) && intersect(g, area) == area;
+}
+
+bool SdlRenderer::uncovered(const RectI& area) {
+  // What lies under a pixel that some command paints whole never shows, the background least of
+  // all: two screens sliding past each other each cover a part of the canvas.
+  uncovered_.assign(1, area);
+  if (!shortcuts_ || !directScale_) return false;
+  bool any = false;
+  for (size_t i = 0; i < count_ && !uncovered_.empty(); ++i) {
+    RectI g;
+    if (!paintedWhole(commands_[i], g) || canvas_rects::empty(intersect(g, area))) continue;
+    any = true;
+    pieces_.clear();
+    for (const RectI& u : uncovered_) canvas_rects::subtract(u, g, [&](const RectI& r) { pieces_.push_back(r); });
+    std::swap(uncovered_, pieces_);
+    if (uncovered_.size() > kMaxUncovered) {
+      uncovered_.assign(1, area);  // too ragged to be worth it
+      return false;
+    }
+  }
+  return any;
 }
 
 size_t SdlRenderer::firstShown(const RectI& area) const {
@@ -206,7 +231,8 @@ void SdlRenderer::drawRecorded() {
       SDL_RenderSetClipRect(sdl_, &r);
       size_t from = firstShown(d);
       if (from == SIZE_MAX) {
-        fillRectNow(RectF{float(d.x), float(d.y), float(d.w), float(d.h)}, clearColor_);
+        if (uncovered(d)) ++trimmedClears_;
+        for (const RectI& u : uncovered_) fillRectNow(RectF{float(u.x), float(u.y), float(u.w), float(u.h)}, clearColor_);
         from = 0;
       }
       for (size_t i = from; i < count_; ++i)
@@ -214,9 +240,16 @@ void SdlRenderer::drawRecorded() {
     }
   } else {
     SDL_RenderSetClipRect(sdl_, nullptr);
-    size_t from = firstShown(RectI{0, 0, canvasWidth_, canvasHeight_});
+    const RectI canvas{0, 0, canvasWidth_, canvasHeight_};
+    size_t from = firstShown(canvas);
     if (from == SIZE_MAX) {
-      clearCanvas(clearColor_);
+      if (uncovered(canvas) && !SDL_MUSTLOCK(canvas_)) {
+        ++trimmedClears_;
+        SDL_RenderFlush(sdl_);
+        for (const RectI& u : uncovered_) fillCanvas(u, clearColor_);
+      } else {
+        clearCanvas(clearColor_);
+      }
       from = 0;
     }
     for (size_t i = from; i < count_; ++i) {

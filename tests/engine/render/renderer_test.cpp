@@ -489,6 +489,66 @@ TEST_F(RendererTest, RedrawingOnlyWhatChangedGivesTheSamePixelsAsFullFrames) {
   }
 }
 
+TEST_F(RendererTest, ScreensSlidingPastEachOtherCoverTheBackgroundWithTheSamePixels) {
+  // Two screens' opaque backdrops, side by side (touching, overlapping, or a pixel or a fraction
+  // of one apart), with translucent cards, a text and a bar over them: the canvas fills the
+  // background only where neither covers it, in full frames and in the rectangles of partial
+  // ones, and must match a canvas that clears and draws everything every frame.
+  HeadlessRenderer tracked{HeadlessRenderer::Options{240, 160, 0, 0}};
+  HeadlessRenderer reference{HeadlessRenderer::Options{240, 160, 0, 0}};
+  reference.setDamageTracking(false);
+  reference.setCanvasShortcuts(false);
+  auto ground = Picture::make(
+      [](Painter& p, int w, int h) { p.gradientRect(RectF{0, 0, float(w), float(h)}, 0, Color::rgb(0x304050), Color::rgb(0x806040)); },
+      true);
+  auto card = Picture::make([](Painter& p, int w, int h) {
+    p.roundedRect(RectF{2, 2, float(w) - 4, float(h) - 4}, 6, Color::rgb(0xc08040));
+    p.roundedRect(RectF{2, 2, float(w) - 4, float(h) - 4}, 6, Color{0, 0, 0, 150});
+  });
+  std::mt19937 rng(3);
+  auto uni = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+  float slide = 0, gap = 0, cardX = 100, barY = 60;
+  bool bar = false;
+  Color clear = Color::rgb(0x101418);
+  TextStyle style;
+  style.size = 16;
+  auto drawAll = [&](HeadlessRenderer& r) {
+    r.beginFrame(clear);
+    for (int screen = 0; screen < 2; ++screen) {
+      const float x = slide + float(screen) * (240 + gap);
+      r.drawPicture(*ground, RectF{x, 0, 240, 160});
+      for (int i = 0; i < 3; ++i) r.drawPicture(*card, RectF{x + 20 + float(i) * 70, 40, 60, 80});
+      r.drawText(style, "曹操", RectF{x + 10, 5, 100, 30}, Color::rgb(0xffffff));
+    }
+    r.drawPicture(*card, RectF{cardX, 100, 50, 40}, Color{255, 255, 255, 200});  // moves over the seam
+    if (bar) r.fillRect(RectF{0, barY, 240, 12}, Color::rgb(0x402010));
+    r.endFrame();
+  };
+  for (int frame = 0; frame < 200; ++frame) {
+    const int op = uni(0, 99);
+    if (op < 40) {
+      slide = -float(uni(0, 240)) - (uni(0, 1) ? 0.0f : 0.5f);
+    } else if (op < 70) {
+      cardX = float(uni(0, 200));  // the backdrops stay: a partial frame
+    } else if (op < 80) {
+      gap = float(uni(-3, 2)) * (uni(0, 1) ? 1.0f : 0.4f);
+    } else if (op < 90) {
+      bar = !bar;
+      barY = float(uni(-6, 150));
+    } else if (op < 95) {
+      clear = Color{uint8_t(uni(0, 255)), uint8_t(uni(0, 255)), uint8_t(uni(0, 255)), 255};
+    }
+    drawAll(tracked);
+    drawAll(reference);
+    ASSERT_EQ(tracked.readPixels(RectI{0, 0, 240, 160}).rgba, reference.readPixels(RectI{0, 0, 240, 160}).rgba)
+        << "frame " << frame << " after op " << op;
+  }
+  const RenderStats st = tracked.stats();
+  EXPECT_GT(st.trimmedClears, 40u);
+  EXPECT_GT(st.partialFrames, 20u);
+  EXPECT_EQ(reference.stats().trimmedClears, 0u);
+}
+
 TEST_F(RendererTest, AHalfSizeCanvasKeepsFramesAndHiddenFillsWithTheSamePixels) {
   // At half output size a canvas keeps unchanged frames, copies opaque pictures from tinted
   // copies, scales and blends texts itself and fills only the rows of a fill that opaque
@@ -683,6 +743,9 @@ TEST_F(RendererTest, PicturesDrawnOverTheCanvasBlendAsSdlsCodedBlitDoes) {
         if (mode == SDL_BLENDMODE_BLEND) canvas_pixels::drawOver(to, from, 256);
         else canvas_pixels::copyRow(to, from, 256);
       }
+      // A clipped row through the eight-, four- and one-pixel steps, drawn again over itself.
+      if (mode == SDL_BLENDMODE_BLEND) canvas_pixels::drawOver(&ours[size_t(7 * 256 + 3)], &picture[size_t(7 * 256 + 3)], 13);
+      else canvas_pixels::copyRow(&ours[size_t(7 * 256 + 3)], &picture[size_t(7 * 256 + 3)], 13);
       SDL_Surface* src = SDL_CreateRGBSurfaceWithFormatFrom(picture.data(), 256, 256, 32, 256 * 4, SDL_PIXELFORMAT_ARGB8888);
       ASSERT_NE(src, nullptr);
       SDL_SetSurfaceBlendMode(src, mode);
@@ -690,6 +753,9 @@ TEST_F(RendererTest, PicturesDrawnOverTheCanvasBlendAsSdlsCodedBlitDoes) {
       for (int y = 0; y < 256; ++y)
         std::memcpy(static_cast<uint8_t*>(canvas->pixels) + size_t(y) * size_t(canvas->pitch), &before[size_t(y * 256)], 1024);
       SDL_BlitSurface(src, nullptr, canvas, nullptr);
+      SDL_Rect part{3, 7, 13, 1};
+      SDL_Rect at = part;
+      SDL_BlitSurface(src, &part, canvas, &at);
       SDL_FreeSurface(src);
       for (int y = 0; y < 256; ++y) {
         const auto* row = reinterpret_cast<const uint32_t*>(static_cast<uint8_t*>(canvas->pixels) + size_t(y) * size_t(canvas->pitch));
