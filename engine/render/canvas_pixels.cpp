@@ -73,6 +73,15 @@ __attribute__((target("avx2"))) int drawOverWide(uint32_t* row, const uint32_t* 
   return i;
 }
 
+__attribute__((target("avx2"))) int copyRowWide(uint32_t* row, const uint32_t* picture, int count) {
+  const __m256i rgb = _mm256_set1_epi32(0x00ffffff);
+  int i = 0;
+  for (; i + 8 <= count; i += 8)
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(row + i),
+                        _mm256_and_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(picture + i)), rgb));
+  return i;
+}
+
 __attribute__((target("avx2"))) int blendRowWide(uint32_t* row, int count, uint32_t inva, uint32_t add) {
   const __m256i mul = _mm256_set1_epi16(short(inva)), one = _mm256_set1_epi16(1), k257 = _mm256_set1_epi16(257);
   const __m256i zero = _mm256_setzero_si256(), addv = _mm256_set1_epi32(int(add)), keep = _mm256_set1_epi32(0x00ffffff);
@@ -92,6 +101,7 @@ __attribute__((target("avx2"))) int blendRowWide(uint32_t* row, int count, uint3
 bool wideLoops = false;
 const bool kWideAvailable = false;
 int drawOverWide(uint32_t*, const uint32_t*, int) { return 0; }
+int copyRowWide(uint32_t*, const uint32_t*, int) { return 0; }
 int blendRowWide(uint32_t*, int, uint32_t, uint32_t) { return 0; }
 #endif
 
@@ -139,7 +149,7 @@ void drawOver(uint32_t* row, const uint32_t* picture, int count) {
 }
 
 void copyRow(uint32_t* row, const uint32_t* picture, int count) {
-  int i = 0;
+  int i = wideLoops ? copyRowWide(row, picture, count) : 0;
 #if defined(__SSE2__)
   const __m128i rgb = _mm_set1_epi32(0x00ffffff);
   for (; i + 4 <= count; i += 4)
