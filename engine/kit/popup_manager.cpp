@@ -7,6 +7,7 @@
 #include "engine/core/log.hpp"
 #include "engine/core/scene.hpp"
 #include "engine/kit/keyboard_focus.hpp"
+#include "engine/render/settled_scale.hpp"
 
 namespace engine {
 
@@ -76,6 +77,8 @@ void Popup::StopAnimation() {
 
 void Popup::PlayShowAnimation() {
   GameObject& o = gameObject();
+  // The panel is drawn as it settles, stretched, while it grows and shrinks.
+  if (!o.getComponent<SettledScale>()) o.addComponent<SettledScale>();
   o.setLocalScale(0.85f);
   o.setOpacity(0);
   scaleTween_ = scene().tweens().scaleTo(o, {1, 1, 1}, animationSeconds, Ease::OutBack).setUnscaled(true);

@@ -3,6 +3,7 @@
 // the canvas (1080 × 1920 portrait unless a renderer is made otherwise), x right, y down; the
 // renderer scales the canvas to its output. Drawing goes to the current target: the canvas, or a
 // render target set with setTarget.
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -56,6 +57,27 @@ class Renderer {
   // Text set in box by the style's alignment; cached, so an unchanged text costs no rebuild.
   virtual void drawText(const TextStyle& style, std::string_view text, const RectF& box, Color color,
                         Color outlineColor = {0, 0, 0, 255}) = 0;
+  // During a scale animation: the picture as painted for `settled` (the rectangle it has once the
+  // animation settles), or the text set in `settled` at the style's size, drawn stretched onto
+  // `shown` (the same rectangle at the animation's scale), so the frames in between paint and set
+  // nothing new. By default both are drawn at the shown size.
+  virtual void drawPictureScaled(const Picture& picture, const RectF& settled, const RectF& shown, Color tint = {}) {
+    (void)settled;
+    drawPicture(picture, shown, tint);
+  }
+  virtual void drawTextScaled(const TextStyle& style, std::string_view text, const RectF& settled, const RectF& shown,
+                              Color color, Color outlineColor = {0, 0, 0, 255}) {
+    TextStyle at = style;
+    if (settled.h > 0) at.size = std::max(1, int(float(style.size) * shown.h / settled.h + 0.5f));
+    drawText(at, text, shown, color, outlineColor);
+  }
+  // Ahead of a first showing (a closed panel, in a spare frame): sets the text, and paints the
+  // picture, as drawText and drawPicture would, so that drawing them later finds them ready.
+  // Nothing is drawn. A renderer that keeps nothing does nothing.
+  virtual void prepareText(const TextStyle& style, std::string_view text, const RectF& box) {
+    (void)style, (void)text, (void)box;
+  }
+  virtual void preparePicture(const Picture& picture, const RectF& rect) { (void)picture, (void)rect; }
   // The size the text takes; wrapWidth > 0 breaks lines at that width.
   virtual TextSize measureText(const TextStyle& style, std::string_view text, int wrapWidth = 0) = 0;
   // Immediate procedural drawing on the current target.

@@ -480,9 +480,24 @@ void SdlRenderer::boundPictures() {
   }
 }
 
-void SdlRenderer::drawPictureNow(const Picture& picture, const RectF& rect, Color tint) {
+void SdlRenderer::drawPictureNow(const Picture& picture, const RectF& rect, Color tint, const RectF* settled) {
   if (!sdl_ || tint.a == 0 || rect.w <= 0 || rect.h <= 0) return;
   float scale = outputScale();
+  if (settled) {
+    // The picture as painted for its settled rectangle, stretched by the SDL renderer.
+    const int sw = std::max(1, int(std::lround(settled->w * scale)));
+    const int sh = std::max(1, int(std::lround(settled->h * scale)));
+    PictureEntry* e = pictureEntry(picture, sw, sh);
+    SDL_Texture* texture = e ? pictureTexture(*e) : nullptr;
+    if (!texture) return;
+    ++drawCalls_;
+    SDL_SetTextureBlendMode(texture, picture.opaque() && tint.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    SDL_SetTextureColorMod(texture, tint.r, tint.g, tint.b);
+    SDL_SetTextureAlphaMod(texture, tint.a);
+    const SDL_FRect dst = toSdl(rect);
+    SDL_RenderCopyF(sdl_, texture, nullptr, &dst);
+    return;
+  }
   int pw = std::max(1, int(std::lround(rect.w * scale)));
   int ph = std::max(1, int(std::lround(rect.h * scale)));
   PictureEntry* e = pictureEntry(picture, pw, ph);
@@ -577,9 +592,40 @@ bool SdlRenderer::blendScaledText(TextCache::Entry& e, Color color, uint8_t alph
   return true;
 }
 
+RectF SdlRenderer::stretchedText(const TextStyle& style, const RectF& settled, const RectF& box, int width, int height) {
+  float x = 0, y = 0;
+  textOrigin(style, settled, width, height, x, y);
+  const float kx = box.w / settled.w, ky = box.h / settled.h;
+  return RectF{box.x + (x - settled.x) * kx, box.y + (y - settled.y) * ky, float(width) * kx, float(height) * ky};
+}
+
 void SdlRenderer::drawTextNow(const TextStyle& style, std::string_view text, const RectF& box, Color color,
-                              Color outlineColor) {
+                              Color outlineColor, const RectF* settled) {
   if (!sdl_ || text.empty() || color.a == 0) return;
+  if (settled) {
+    // The text as set in its settled box, stretched onto box by the SDL renderer.
+    const int wrap = style.wrap ? std::max(1, int(settled->w)) : 0;
+    TextCache::Entry& main = text_->get(style, text, wrap, false);
+    if (!main.texture || main.width <= 0 || main.height <= 0) return;
+    const RectF at = stretchedText(style, *settled, box, main.width, main.height);
+    const float kx = at.w / float(main.width), ky = at.h / float(main.height);
+    auto stretch = [&](SDL_Texture* texture, Color c, uint8_t alpha, const SDL_FRect& dst) {
+      ++drawCalls_;
+      SDL_SetTextureColorMod(texture, c.r, c.g, c.b);
+      SDL_SetTextureAlphaMod(texture, alpha);
+      SDL_RenderCopyF(sdl_, texture, nullptr, &dst);
+    };
+    if (style.outline > 0 && outlineColor.a > 0) {
+      TextCache::Entry& outline = text_->get(style, text, wrap, true);
+      if (outline.texture)
+        stretch(outline.texture, outlineColor, uint8_t(outlineColor.a * color.a / 255),
+                SDL_FRect{at.x - float(outline.width - main.width) * 0.5f * kx,
+                          at.y - float(outline.height - main.height) * 0.5f * ky, float(outline.width) * kx,
+                          float(outline.height) * ky});
+    }
+    stretch(main.texture, color, color.a, toSdl(at));
+    return;
+  }
   int wrap = style.wrap ? std::max(1, int(box.w)) : 0;
   TextCache::Entry& main = text_->get(style, text, wrap, false);
   if (!main.texture) return;
@@ -669,6 +715,61 @@ void SdlRenderer::drawText(const TextStyle& style, std::string_view text, const 
   }
   if (!target_) lastValid_ = false;
   drawTextNow(style, text, box, color, outlineColor);
+}
+
+void SdlRenderer::drawPictureScaled(const Picture& picture, const RectF& settled, const RectF& shown, Color tint) {
+  if (!sdl_ || tint.a == 0 || shown.w <= 0 || shown.h <= 0 || settled.w <= 0 || settled.h <= 0) return;
+  if (recording()) {
+    Command& c = record(Command::Kind::Picture);
+    c.rect = shown;
+    c.scaled = true;
+    c.settled = settled;
+    c.color = tint;
+    c.picture = &picture;
+    c.pictureId = picture.id();
+    const float scale = outputScale();
+    pictureEntry(picture, std::max(1, int(std::lround(settled.w * scale))), std::max(1, int(std::lround(settled.h * scale))));
+    placeCommand(c);
+    return;
+  }
+  if (!target_) lastValid_ = false;
+  drawPictureNow(picture, shown, tint, &settled);
+}
+
+void SdlRenderer::drawTextScaled(const TextStyle& style, std::string_view text, const RectF& settled, const RectF& shown,
+                                 Color color, Color outlineColor) {
+  if (!sdl_ || text.empty() || color.a == 0 || settled.w <= 0 || settled.h <= 0) return;
+  if (recording()) {
+    Command& c = record(Command::Kind::Text);
+    c.style = style;
+    c.text.assign(text);
+    c.rect = shown;
+    c.scaled = true;
+    c.settled = settled;
+    c.color = color;
+    c.outline = outlineColor;
+    placeCommand(c);
+    return;
+  }
+  if (!target_) lastValid_ = false;
+  drawTextNow(style, text, shown, color, outlineColor, &settled);
+}
+
+void SdlRenderer::prepareText(const TextStyle& style, std::string_view text, const RectF& box) {
+  if (!sdl_ || text.empty()) return;
+  const int wrap = style.wrap ? std::max(1, int(box.w)) : 0;
+  text_->get(style, text, wrap, false);
+  if (style.outline > 0) text_->get(style, text, wrap, true);
+}
+
+void SdlRenderer::preparePicture(const Picture& picture, const RectF& rect) {
+  if (!sdl_ || rect.w <= 0 || rect.h <= 0) return;
+  const float scale = outputScale();
+  const int pw = std::max(1, int(std::lround(rect.w * scale))), ph = std::max(1, int(std::lround(rect.h * scale)));
+  // Only into room the picture has: a size painted ahead pushes out none drawn on screen.
+  auto it = pictures_.find(picture.id());
+  if (it != pictures_.end() && it->second.size() >= kSizesPerPicture) return;
+  pictureEntry(picture, pw, ph);
 }
 
 TextSize SdlRenderer::measureText(const TextStyle& style, std::string_view text, int wrapWidth) {

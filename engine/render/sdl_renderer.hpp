@@ -39,6 +39,11 @@ class SdlRenderer : public Renderer {
   void drawPicture(const Picture& picture, const RectF& rect, Color tint = {}) override;
   void drawText(const TextStyle& style, std::string_view text, const RectF& box, Color color,
                 Color outlineColor = {0, 0, 0, 255}) override;
+  void drawPictureScaled(const Picture& picture, const RectF& settled, const RectF& shown, Color tint = {}) override;
+  void drawTextScaled(const TextStyle& style, std::string_view text, const RectF& settled, const RectF& shown,
+                      Color color, Color outlineColor = {0, 0, 0, 255}) override;
+  void prepareText(const TextStyle& style, std::string_view text, const RectF& box) override;
+  void preparePicture(const Picture& picture, const RectF& rect) override;
   TextSize measureText(const TextStyle& style, std::string_view text, int wrapWidth = 0) override;
   void paint(const std::function<void(Painter&)>& fn) override;
   void setClip(const RectF* rect) override;
@@ -138,8 +143,12 @@ class SdlRenderer : public Renderer {
   // A translucent fill on the direct canvas blended row by row with the very arithmetic of the
   // SDL renderer's software fill; false where the canvas is not the kind it knows.
   bool blendFillOnCanvas(const RectF& rect, Color color);
-  void drawPictureNow(const Picture& picture, const RectF& rect, Color tint);
-  void drawTextNow(const TextStyle& style, std::string_view text, const RectF& box, Color color, Color outlineColor);
+  // With settled: painted at (set in) the settled rectangle, stretched onto rect (box).
+  void drawPictureNow(const Picture& picture, const RectF& rect, Color tint, const RectF* settled = nullptr);
+  void drawTextNow(const TextStyle& style, std::string_view text, const RectF& box, Color color, Color outlineColor,
+                   const RectF* settled = nullptr);
+  // Where a text set in settled lands when settled is stretched onto box.
+  static RectF stretchedText(const TextStyle& style, const RectF& settled, const RectF& box, int width, int height);
 
   // Frames on the direct canvas are recorded and drawn at endFrame: a frame that repeats the
   // last one leaves the canvas as it is, and one that differs in a few commands redraws only the
@@ -147,7 +156,9 @@ class SdlRenderer : public Renderer {
   // mid-frame (read-back, a render target drawn onto it, immediate painting) draws it then.
   struct Command {
     enum class Kind : uint8_t { Fill, Picture, Text } kind = Kind::Fill;
-    RectF rect;
+    RectF rect;          // where it is drawn
+    bool scaled = false;  // painted or set in `settled`, stretched onto rect
+    RectF settled{};
     Color color, outline;
     const Picture* picture = nullptr;
     uint64_t pictureId = 0;

@@ -25,7 +25,8 @@ using canvas_rects::unite;
 
 bool SdlRenderer::Command::sameAs(const Command& o) const {
   return kind == o.kind && rect == o.rect && color == o.color && outline == o.outline && pictureId == o.pictureId &&
-         style == o.style && text == o.text && clipped == o.clipped && (!clipped || clip == o.clip);
+         style == o.style && text == o.text && clipped == o.clipped && (!clipped || clip == o.clip) &&
+         scaled == o.scaled && (!scaled || settled == o.settled);
 }
 
 SdlRenderer::Command& SdlRenderer::record(Command::Kind kind) {
@@ -35,6 +36,7 @@ SdlRenderer::Command& SdlRenderer::record(Command::Kind kind) {
   c.color = c.outline = Color{};
   c.picture = nullptr;
   c.pictureId = 0;
+  c.scaled = false;
   c.style = TextStyle{};
   c.text.clear();  // keeps its buffer for the next frame
   c.clipped = clipped_;
@@ -49,11 +51,18 @@ void SdlRenderer::placeCommand(Command& c) {
     case Command::Kind::Fill: b = outward(r.x, r.y, r.x + r.w, r.y + r.h, 0); break;
     case Command::Kind::Picture: b = outward(r.x, r.y, r.x + r.w, r.y + r.h, 1); break;
     case Command::Kind::Text: {
-      int wrap = c.style.wrap ? std::max(1, int(r.w)) : 0;
+      const RectF& set = c.scaled ? c.settled : r;
+      int wrap = c.style.wrap ? std::max(1, int(set.w)) : 0;
       const TextCache::Entry& e = text_->get(c.style, c.text, wrap, false);
       float x = 0, y = 0;
-      textOrigin(c.style, r, e.width, e.height, x, y);
-      b = outward(x, y, x + float(e.width), y + float(e.height), c.style.outline + 2);
+      float w = float(e.width), h = float(e.height);
+      if (c.scaled) {
+        const RectF at = stretchedText(c.style, set, r, e.width, e.height);
+        x = at.x, y = at.y, w = at.w, h = at.h;
+      } else {
+        textOrigin(c.style, r, e.width, e.height, x, y);
+      }
+      b = outward(x, y, x + w, y + h, c.style.outline + 2);
       break;
     }
   }
@@ -71,8 +80,10 @@ void SdlRenderer::execute(const Command& c, const RectI* within) {
   SDL_RenderSetClipRect(sdl_, &r);
   switch (c.kind) {
     case Command::Kind::Fill: fillRectNow(c.rect, c.color); break;
-    case Command::Kind::Picture: drawPictureNow(*c.picture, c.rect, c.color); break;
-    case Command::Kind::Text: drawTextNow(c.style, c.text, c.rect, c.color, c.outline); break;
+    case Command::Kind::Picture: drawPictureNow(*c.picture, c.rect, c.color, c.scaled ? &c.settled : nullptr); break;
+    case Command::Kind::Text:
+      drawTextNow(c.style, c.text, c.rect, c.color, c.outline, c.scaled ? &c.settled : nullptr);
+      break;
   }
 }
 
@@ -127,6 +138,7 @@ void SdlRenderer::addDamage(RectI r) {
 }
 
 bool SdlRenderer::paintedAtItsSize(const Command& c) const {
+  if (c.scaled) return false;
   const int pw = std::max(1, int(std::lround(c.rect.w))), ph = std::max(1, int(std::lround(c.rect.h)));
   auto it = pictures_.find(c.pictureId);
   if (it == pictures_.end()) return false;
@@ -270,7 +282,7 @@ void SdlRenderer::drawRecorded() {
 }
 
 bool SdlRenderer::coverRect(const Command& c, float scale, RectI& out) const {
-  if (c.kind != Command::Kind::Picture || !c.picture || !c.picture->opaque() || c.color.a != 255) return false;
+  if (c.kind != Command::Kind::Picture || c.scaled || !c.picture || !c.picture->opaque() || c.color.a != 255) return false;
   // An opaque picture at a size already painted is copied whole, without blending.
   const RectF& r = c.rect;
   const int pw = std::max(1, int(std::lround(r.w * scale))), ph = std::max(1, int(std::lround(r.h * scale)));

@@ -8,6 +8,7 @@
 #include "engine/input/input_router.hpp"
 #include "engine/render/render_system.hpp"
 #include "engine/render/renderer.hpp"
+#include "engine/render/settled_scale.hpp"
 #include "engine/widgets/graphic.hpp"
 #include "engine/widgets/input_field.hpp"
 
@@ -22,10 +23,22 @@ bool intersect(const RectF& a, const RectF& b, RectF& out) {
   return x1 > x0 && y1 > y0;
 }
 
-LayoutFrame childFrame(const LayoutFrame& parent, const GameObject& child) {
+LayoutFrame childFrame(const LayoutFrame& parent, const GameObject& child, const Vec3& localScale) {
   if (const RectTransform* rt = child.getComponent<RectTransform>())
-    return parent.child(rt->anchorMin, rt->anchorMax, rt->pivot, rt->sizeDelta, child.localPosition(), child.localScale());
-  return parent.plainChild(child.localPosition(), child.localScale());
+    return parent.child(rt->anchorMin, rt->anchorMax, rt->pivot, rt->sizeDelta, child.localPosition(), localScale);
+  return parent.plainChild(child.localPosition(), localScale);
+}
+
+LayoutFrame childFrame(const LayoutFrame& parent, const GameObject& child) {
+  return childFrame(parent, child, child.localScale());
+}
+
+// The scale an object settles at, when a scale animation has it away from it now.
+const SettledScale* awayFromSettled(const GameObject& o) {
+  const SettledScale* m = o.getComponent<SettledScale>();
+  if (!m || !m->enabled()) return nullptr;
+  const Vec3& l = o.localScale();
+  return m->scale.x != l.x || m->scale.y != l.y || m->scale.z != l.z ? m : nullptr;
 }
 
 bool live(const GameObject& o) { return o.activeInHierarchy() && !o.destroyed(); }
@@ -35,14 +48,26 @@ struct DrawWalk {
   Renderer& renderer;
   float scale;
   RectF screen;
+  bool preparing = false;  // a closed object's graphics prepared at their settled size: none hidden
 
-  void visit(GameObject& o, const LayoutFrame& f, float opacity, const RectF& clip) {
-    opacity *= o.opacity();
+  // settled: the frame the object has once every scale animation above it settles (the very
+  // frame f when none runs), so its graphic is drawn as it settles, stretched onto f.
+  void visit(GameObject& o, const LayoutFrame& f, const LayoutFrame& settled, bool animated, float opacity,
+             const RectF& clip) {
+    if (!preparing) opacity *= o.opacity();
     if (opacity <= 0.001f) return;
     RectF sr = canvas.canvasToScreen(f.canvasRect());
     RectF visible;
-    if (Graphic* g = o.getComponent<Graphic>(); g && g->isActiveAndEnabled() && intersect(sr, clip, visible))
-      g->drawGraphic(GraphicDraw{renderer, sr, opacity, scale * std::fabs(f.sy)});
+    if (Graphic* g = o.getComponent<Graphic>(); g && (preparing ? g->enabled() : g->isActiveAndEnabled()) && intersect(sr, clip, visible)) {
+      GraphicDraw d{renderer, sr, opacity, scale * std::fabs(f.sy)};
+      if (animated) {
+        d.stretched = true;
+        d.settledRect = canvas.canvasToScreen(settled.canvasRect());
+        d.settledPixelScale = scale * std::fabs(settled.sy);
+        d.stretched = d.settledRect.w > 0 && d.settledRect.h > 0 && !(d.settledRect == sr);
+      }
+      g->drawGraphic(d);
+    }
     if (o.childCount() == 0) return;
     RectF inner = clip;
     const bool masks = o.getComponent<RectMask>() != nullptr;
@@ -50,8 +75,23 @@ struct DrawWalk {
       if (!intersect(sr, clip, inner)) return;
       renderer.setClip(&inner);
     }
-    for (const auto& ch : o.children())
-      if (live(*ch)) visit(*ch, childFrame(f, *ch), opacity, inner);
+    for (const auto& ch : o.children()) {
+      if (preparing) {
+        if (!ch->activeSelf() || ch->destroyed()) continue;
+        const SettledScale* away = awayFromSettled(*ch);
+        const LayoutFrame cf = childFrame(f, *ch, away ? away->scale : ch->localScale());
+        visit(*ch, cf, cf, false, opacity, inner);
+        continue;
+      }
+      if (!live(*ch)) continue;
+      const LayoutFrame cf = childFrame(f, *ch);
+      const SettledScale* away = awayFromSettled(*ch);
+      if (animated || away) {
+        visit(*ch, cf, childFrame(settled, *ch, away ? away->scale : ch->localScale()), true, opacity, inner);
+      } else {
+        visit(*ch, cf, cf, false, opacity, inner);
+      }
+    }
     if (masks) {
       if (clip == screen) renderer.setClip(nullptr);
       else renderer.setClip(&clip);
@@ -59,7 +99,59 @@ struct DrawWalk {
   }
 };
 
+// What prepare draws through: texts and pictures are prepared, nothing is drawn.
+class Preparer : public Renderer {
+ public:
+  explicit Preparer(Renderer& r) : r_(r) {}
+  int width() const override { return r_.width(); }
+  int height() const override { return r_.height(); }
+  void beginFrame(Color) override {}
+  void endFrame() override {}
+  void fillRect(const RectF&, Color) override {}
+  void drawPicture(const Picture& picture, const RectF& rect, Color) override { r_.preparePicture(picture, rect); }
+  void drawText(const TextStyle& style, std::string_view text, const RectF& box, Color, Color) override {
+    r_.prepareText(style, text, box);
+  }
+  TextSize measureText(const TextStyle& style, std::string_view text, int wrapWidth) override {
+    return r_.measureText(style, text, wrapWidth);
+  }
+  void paint(const std::function<void(Painter&)>&) override {}
+  void setClip(const RectF*) override {}
+  RenderTargetPtr createTarget(int, int) override { return nullptr; }
+  void setTarget(RenderTarget*) override {}
+  RenderTarget* currentTarget() const override { return nullptr; }
+  void clearTarget(Color) override {}
+  void drawTarget(const RenderTarget&, const RectF&, Color) override {}
+  Image readPixels(const RectI&) override { return {}; }
+  bool capture(const std::string&) override { return false; }
+  RenderStats stats() const override { return r_.stats(); }
+
+ private:
+  Renderer& r_;
+};
+
 }  // namespace
+
+void Canvas::prepare(GameObject& object) {
+  if (!renderSystem_) return;
+  std::vector<GameObject*> path;  // from below the canvas down to object
+  for (GameObject* o = &object; o && o != &gameObject(); o = o->parent()) path.push_back(o);
+  if (path.empty() || path.back()->parent() != &gameObject()) return;  // not on this canvas
+  Renderer& target = renderSystem_->renderer();
+  if (!screenSet_) {
+    screenWidth_ = target.width();
+    screenHeight_ = target.height();
+  }
+  LayoutFrame f = rootFrame();
+  for (auto it = path.rbegin(); it != path.rend(); ++it) {
+    const SettledScale* away = awayFromSettled(**it);
+    f = childFrame(f, **it, away ? away->scale : (*it)->localScale());
+  }
+  Preparer preparer(target);
+  RectF screen{0, 0, float(screenWidth_), float(screenHeight_)};
+  DrawWalk walk{*this, preparer, scaleFactor(), screen, true};
+  walk.visit(object, f, f, false, 1.0f, screen);
+}
 
 void Canvas::setScreenSize(int width, int height) {
   screenWidth_ = std::max(1, width);
@@ -155,7 +247,8 @@ void Canvas::draw(Renderer& renderer) {
   DrawWalk walk{*this, renderer, scaleFactor(), screen};
   renderer.setClip(nullptr);
   const GameObject* p = gameObject().parent();
-  walk.visit(gameObject(), rootFrame(), p ? p->worldOpacity() : 1.0f, screen);
+  const LayoutFrame root = rootFrame();
+  walk.visit(gameObject(), root, root, false, p ? p->worldOpacity() : 1.0f, screen);
   renderer.setClip(nullptr);
 }
 

@@ -60,6 +60,10 @@ class Canvas : public Component, public PointerRaycaster {
 
   // Draws the canvas (the render pass calls it; tests and captures may too).
   void draw(Renderer& renderer);
+  // Sets the texts and paints the pictures of object (one of this canvas's, shown or not) at the
+  // size they have when it is shown and settled, without drawing anything, so that its first
+  // showing finds them ready (a closed panel, in a spare frame).
+  void prepare(GameObject& object);
 
   // Forgets presses held by a handler that goes away.
   void releaseHandler(const UiPointerHandler* handler);

@@ -40,7 +40,8 @@ bool CanvasGroup::allowsRaycasts(const GameObject& object) {
 void UiImage::drawGraphic(const GraphicDraw& d) {
   Color c = drawColor(d.opacity);
   if (c.a == 0) return;
-  if (picture) d.renderer.drawPicture(*picture, d.screenRect, c);
+  if (picture && d.stretched) d.renderer.drawPictureScaled(*picture, d.settledRect, d.screenRect, c);
+  else if (picture) d.renderer.drawPicture(*picture, d.screenRect, c);
   else d.renderer.fillRect(d.screenRect, c);
 }
 
@@ -58,19 +59,26 @@ TextStyle UiText::style(float pixelScale) const {
 void UiText::drawGraphic(const GraphicDraw& d) {
   Color c = drawColor(d.opacity);
   if (c.a == 0) return;
-  TextStyle s = style(d.pixelScale);
-  if (shrinkToFit && !wrap && !text.empty() && d.screenRect.w > 0) {
-    const float room = d.screenRect.w * 0.92f - 2.0f * float(s.outline);
+  const bool marks = caretIndex >= 0 || (underlineStart >= 0 && underlineEnd > underlineStart);
+  // Stretched from its settled look (a text with carets or underlines is set at each size).
+  const bool stretched = d.stretched && !marks;
+  const RectF& box = stretched ? d.settledRect : d.screenRect;
+  TextStyle s = style(stretched ? d.settledPixelScale : d.pixelScale);
+  if (shrinkToFit && !wrap && !text.empty() && box.w > 0) {
+    const float room = box.w * 0.92f - 2.0f * float(s.outline);
     const float width = float(d.renderer.measureText(s, text).width);
     if (width > room) s.size = std::max({1, s.size / 2, int(std::floor(float(s.size) * room / width))});
-  } else if (shrinkToFit && !text.empty() && d.screenRect.w > 0 && d.screenRect.h > 0) {
+  } else if (shrinkToFit && !text.empty() && box.w > 0 && box.h > 0) {
     // Wrapped: smaller until its lines fit the height.
-    const int wrapWidth = std::max(1, int(d.screenRect.w));
+    const int wrapWidth = std::max(1, int(box.w));
     const int smallest = std::max(1, s.size / 2);
-    while (s.size > smallest && float(d.renderer.measureText(s, text, wrapWidth).height) > d.screenRect.h)
+    while (s.size > smallest && float(d.renderer.measureText(s, text, wrapWidth).height) > box.h)
       s.size = std::max(smallest, std::min(s.size - 1, int(float(s.size) * 0.94f)));
   }
-  const bool marks = caretIndex >= 0 || (underlineStart >= 0 && underlineEnd > underlineStart);
+  if (stretched) {
+    if (!text.empty()) d.renderer.drawTextScaled(s, text, box, d.screenRect, c, outlineColor.withOpacity(d.opacity));
+    return;
+  }
   const float full = marks && !text.empty() ? float(d.renderer.measureText(s, text).width) : 0.0f;
   if (!text.empty()) d.renderer.drawText(s, text, d.screenRect, c, outlineColor.withOpacity(d.opacity));
   if (!marks) return;

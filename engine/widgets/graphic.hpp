@@ -14,6 +14,11 @@ struct GraphicDraw {
   RectF screenRect;   // pixels, y down
   float opacity = 1;  // of the object, down the hierarchy
   float pixelScale = 1;  // screen pixels per local unit (vertical)
+  // Under a scale animation (a panel popping in): the rectangle and scale the object has once it
+  // settles; the graphic is drawn as it looks there, stretched onto screenRect.
+  bool stretched = false;
+  RectF settledRect{};
+  float settledPixelScale = 1;
 };
 
 class Graphic : public Component {

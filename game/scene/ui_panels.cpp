@@ -358,6 +358,21 @@ void buildBalanceButton(UiPanels& ui, GameObject& layer, const UiPanelsOptions& 
 
 }  // namespace
 
+// Each dialog's texts set and pictures painted in spare frames after the first (or as it first
+// opens, if that comes sooner), so that its first opening does not wait on them.
+void prepareDialogsAhead(UiPanels& ui) {
+  engine::DeferredBuilds& later = engine::DeferredBuilds::of(ui.canvas->scene());
+  engine::Canvas* canvas = ui.canvas;
+  for (engine::Popup* p : {static_cast<engine::Popup*>(ui.alert), static_cast<engine::Popup*>(ui.message),
+                           static_cast<engine::Popup*>(ui.toolUse), static_cast<engine::Popup*>(ui.shop),
+                           static_cast<engine::Popup*>(ui.loading), static_cast<engine::Popup*>(ui.tip),
+                           static_cast<engine::Popup*>(ui.introduce)}) {
+    if (!p) continue;
+    GameObject* o = &p->gameObject();
+    later.whenShown(*o, [canvas, o] { canvas->prepare(*o); });
+  }
+}
+
 UiPanels& buildUiPanels(engine::Scene& scene, const UiPanelsOptions& options) {
   GameObject& holderObject = scene.createObject("UIController");
   auto& holder = holderObject.addComponent<UiPanelsHolder>();
@@ -420,6 +435,7 @@ UiPanels& buildUiPanels(engine::Scene& scene, const UiPanelsOptions& options) {
   onClick(ui.balanceButton, [shop, &scene] {
     if (admitButtonTap(scene, nullptr)) shop->Show();
   });
+  prepareDialogsAhead(ui);
   return ui;
 }
 

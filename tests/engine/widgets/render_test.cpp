@@ -4,7 +4,9 @@
 
 #include "engine/core/scene.hpp"
 #include "engine/render/headless_renderer.hpp"
+#include "engine/render/painter.hpp"
 #include "engine/render/render_system.hpp"
+#include "engine/render/settled_scale.hpp"
 #include "engine/widgets/canvas.hpp"
 #include "engine/widgets/graphic.hpp"
 #include "engine/widgets/rect_transform.hpp"
@@ -137,6 +139,107 @@ TEST(CanvasOrder, AnOrderSetAfterTheCanvasWasAddedDecidesWhichDrawsOnTop) {
   overlay.order = 0;
   scene.frame(1.0 / 60);
   EXPECT_EQ(renderer.readPixels(RectI{135, 240, 1, 1}).pixel(0, 0).b, 255);
+}
+
+
+// A panel popping in (its scale animated towards the scale it settles at), drawn at the full
+// 1080 × 1920 canvas: a wood-like picture, a wrapped text and an outlined title.
+struct PoppingPanel {
+  HeadlessRenderer renderer{HeadlessRenderer::Options{1080, 1920, 0, 0}};
+  Scene scene;
+  RenderSystem& render = scene.addSystem<RenderSystem>(scene, renderer);
+  Canvas& canvas = scene.createObject("Canvas").addComponent<Canvas>();
+  GameObject& panel = canvas.gameObject().addChild("Panel");
+
+  PoppingPanel() {
+    panel.addComponent<RectTransform>().setFixed({0.5f, 0.5f}, {0.5f, 0.5f}, {900, 700});
+    static const PicturePtr wood = Picture::make([](Painter& p, int w, int h) {
+      p.roundedRect(RectF{0, 0, float(w), float(h)}, 40, Color::rgb(0x8a5a2b));
+      p.roundedRectOutline(RectF{8, 8, float(w) - 16, float(h) - 16}, 32, 6, Color::rgb(0xe0b050));
+    });
+    panel.addComponent<UiImage>(Color::rgb(0xffffff)).picture = wood;
+    GameObject& title = panel.addChild("Title");
+    title.addComponent<RectTransform>().setFixed({0.5f, 1}, {0.5f, 1}, {800, 120}, {0, -90});
+    auto& t = title.addComponent<UiText>("提示 Notice", 72, Color::rgb(0xffffff));
+    t.outline = 4;
+    GameObject& body = panel.addChild("Body");
+    body.addComponent<RectTransform>().setFixed({0.5f, 0.5f}, {0.5f, 0.5f}, {760, 300}, {0, -40});
+    body.addComponent<UiText>("网络连接失败，请稍后再试。把曹操移到出口就过关了。", 56, Color::rgb(0x301808)).wrap = true;
+  }
+  void frame(float scale) {
+    panel.setLocalScale(scale);
+    scene.frame(1.0 / 60);
+  }
+  Image pixels() { return renderer.readPixels(RectI{0, 0, 1080, 1920}); }
+};
+
+bool samePixels(const Image& a, const Image& b) {
+  return a.width == b.width && a.height == b.height && a.rgba == b.rgba;
+}
+
+int litPixels(const Image& img) {
+  int n = 0;
+  for (int y = 0; y < img.height; ++y)
+    for (int x = 0; x < img.width; ++x) n += img.pixel(x, y).r > 0;
+  return n;
+}
+
+TEST(PoppingPanelTest, FramesOfAScaleAnimationSetNoTextAnewAndTheSettledFrameIsAFreshDrawing) {
+  testing::useHeadlessSdl();
+  PoppingPanel fresh;
+  ASSERT_TRUE(fresh.renderer.ok());
+  fresh.frame(1);
+  const Image settled = fresh.pixels();
+
+  PoppingPanel popping;
+  popping.panel.addComponent<SettledScale>();
+  popping.frame(0.85f);
+  const RenderStats first = popping.renderer.stats();
+  const Image small = popping.pixels();
+  for (float s : {0.9f, 0.97f, 1.04f, 1.02f}) popping.frame(s);
+  // Texts and the picture were set and painted once, at the settled size, and stretched since.
+  EXPECT_EQ(popping.renderer.stats().textBuilds, first.textBuilds);
+  EXPECT_EQ(popping.renderer.stats().pictureBuilds, first.pictureBuilds);
+  const Image grown = popping.pixels();
+  EXPECT_GT(litPixels(small), 900 * 700 / 2);  // the panel is drawn, smaller
+  EXPECT_LT(litPixels(small), litPixels(grown));
+  popping.frame(1);
+  EXPECT_TRUE(samePixels(popping.pixels(), settled));
+
+  // Without the mark, each scale sets the texts again (what the mark saves).
+  PoppingPanel plain;
+  plain.frame(0.85f);
+  const uint64_t builds = plain.renderer.stats().textBuilds;
+  plain.frame(0.9f);
+  EXPECT_GT(plain.renderer.stats().textBuilds, builds);
+}
+
+TEST(PoppingPanelTest, APreparedClosedPanelOpensWithItsTextsAndPictureReady) {
+  testing::useHeadlessSdl();
+  PoppingPanel fresh;
+  fresh.frame(1);
+  const Image settled = fresh.pixels();
+
+  PoppingPanel closed;
+  closed.panel.addComponent<SettledScale>();
+  closed.panel.setLocalScale(0.85f);  // as a closing animation leaves it
+  closed.panel.setOpacity(0);
+  closed.panel.setActive(false);
+  closed.frame(0.85f);
+  const Image empty = closed.pixels();
+  closed.canvas.prepare(closed.panel);
+  const RenderStats prepared = closed.renderer.stats();
+  EXPECT_GT(prepared.textBuilds, 0u);
+  EXPECT_GT(prepared.pictureBuilds, 0u);
+  closed.scene.frame(1.0 / 60);
+  EXPECT_TRUE(samePixels(closed.pixels(), empty));  // preparing draws nothing
+
+  closed.panel.setActive(true);
+  closed.panel.setOpacity(1);
+  closed.frame(1);
+  EXPECT_EQ(closed.renderer.stats().textBuilds, prepared.textBuilds);
+  EXPECT_EQ(closed.renderer.stats().pictureBuilds, prepared.pictureBuilds);
+  EXPECT_TRUE(samePixels(closed.pixels(), settled));
 }
 
 }  // namespace
