@@ -703,18 +703,27 @@ void SdlRenderer::drawPicture(const Picture& picture, const RectF& rect, Color t
 void SdlRenderer::drawText(const TextStyle& style, std::string_view text, const RectF& box, Color color,
                            Color outlineColor) {
   if (!sdl_ || text.empty() || color.a == 0) return;
+  textCommand(style, text, box, color, outlineColor, nullptr);
+}
+
+void SdlRenderer::textCommand(const TextStyle& style, std::string_view text, const RectF& shown, Color color,
+                              Color outlineColor, const RectF* settled) {
   if (recording()) {
     Command& c = record(Command::Kind::Text);
     c.style = style;
     c.text.assign(text);
-    c.rect = box;
+    c.rect = shown;
+    if (settled) {
+      c.scaled = true;
+      c.settled = *settled;
+    }
     c.color = color;
     c.outline = outlineColor;
     placeCommand(c);
     return;
   }
   if (!target_) lastValid_ = false;
-  drawTextNow(style, text, box, color, outlineColor);
+  drawTextNow(style, text, shown, color, outlineColor, settled);
 }
 
 void SdlRenderer::drawPictureScaled(const Picture& picture, const RectF& settled, const RectF& shown, Color tint) {
@@ -739,20 +748,7 @@ void SdlRenderer::drawPictureScaled(const Picture& picture, const RectF& settled
 void SdlRenderer::drawTextScaled(const TextStyle& style, std::string_view text, const RectF& settled, const RectF& shown,
                                  Color color, Color outlineColor) {
   if (!sdl_ || text.empty() || color.a == 0 || settled.w <= 0 || settled.h <= 0) return;
-  if (recording()) {
-    Command& c = record(Command::Kind::Text);
-    c.style = style;
-    c.text.assign(text);
-    c.rect = shown;
-    c.scaled = true;
-    c.settled = settled;
-    c.color = color;
-    c.outline = outlineColor;
-    placeCommand(c);
-    return;
-  }
-  if (!target_) lastValid_ = false;
-  drawTextNow(style, text, shown, color, outlineColor, &settled);
+  textCommand(style, text, shown, color, outlineColor, &settled);
 }
 
 void SdlRenderer::prepareText(const TextStyle& style, std::string_view text, const RectF& box) {

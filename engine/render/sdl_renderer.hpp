@@ -145,6 +145,10 @@ class SdlRenderer : public Renderer {
   bool blendFillOnCanvas(const RectF& rect, Color color);
   // With settled: painted at (set in) the settled rectangle, stretched onto rect (box).
   void drawPictureNow(const Picture& picture, const RectF& rect, Color tint, const RectF* settled = nullptr);
+  // A text command recorded for the frame, or drawn at once outside a frame; `settled` (or null):
+  // the box it is rasterised for when it is shown stretched to `shown`.
+  void textCommand(const TextStyle& style, std::string_view text, const RectF& shown, Color color, Color outlineColor,
+                   const RectF* settled);
   void drawTextNow(const TextStyle& style, std::string_view text, const RectF& box, Color color, Color outlineColor,
                    const RectF* settled = nullptr);
   // Where a text set in settled lands when settled is stretched onto box.
