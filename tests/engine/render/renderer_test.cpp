@@ -687,6 +687,25 @@ TEST_F(RendererTest, PicturesDrawnOverTheCanvasBlendAsSdlsCodedBlitDoes) {
   SDL_Surface* canvas = SDL_CreateRGBSurfaceWithFormat(0, 256, 256, 32, SDL_PIXELFORMAT_RGB888);
   ASSERT_NE(canvas, nullptr);
   std::vector<uint32_t> picture(256 * 256), before(256 * 256), ours(256 * 256);
+  // SDL's coded blit of the whole picture over `before`, then of the clipped part again: the
+  // pixels each loop must give. Empty when SDL cannot wrap the picture.
+  auto sdlBlit = [&](SDL_BlendMode mode, SDL_Rect part) {
+    std::vector<uint32_t> out;
+    SDL_Surface* src = SDL_CreateRGBSurfaceWithFormatFrom(picture.data(), 256, 256, 32, 256 * 4, SDL_PIXELFORMAT_ARGB8888);
+    if (!src) return out;
+    SDL_SetSurfaceBlendMode(src, mode);
+    SDL_SetSurfaceRLE(src, 1);
+    for (int y = 0; y < 256; ++y)
+      std::memcpy(static_cast<uint8_t*>(canvas->pixels) + size_t(y) * size_t(canvas->pitch), &before[size_t(y * 256)], 1024);
+    SDL_BlitSurface(src, nullptr, canvas, nullptr);
+    SDL_Rect at = part;
+    SDL_BlitSurface(src, &part, canvas, &at);
+    SDL_FreeSurface(src);
+    out.resize(256 * 256);
+    for (int y = 0; y < 256; ++y)
+      std::memcpy(&out[size_t(y * 256)], static_cast<uint8_t*>(canvas->pixels) + size_t(y) * size_t(canvas->pitch), 1024);
+    return out;
+  };
   for (bool wide : {true, false}) {
     if (wide && !canvas_pixels::wideLoopsAvailable()) continue;
     canvas_pixels::useWideLoops(wide);
@@ -709,23 +728,12 @@ TEST_F(RendererTest, PicturesDrawnOverTheCanvasBlendAsSdlsCodedBlitDoes) {
         for (int y = 0; y < 256; ++y) canvas_pixels::drawOver(&ours[size_t(y * 256)], &picture[size_t(y * 256)], 256);
         // Clipped rows: odd starts and lengths through the four-pixel steps.
         canvas_pixels::drawOver(&ours[size_t(7 * 256 + 3)], &picture[size_t(7 * 256 + 3)], 5);
-        SDL_Surface* src = SDL_CreateRGBSurfaceWithFormatFrom(picture.data(), 256, 256, 32, 256 * 4, SDL_PIXELFORMAT_ARGB8888);
-        ASSERT_NE(src, nullptr);
-        SDL_SetSurfaceBlendMode(src, SDL_BLENDMODE_BLEND);
-        SDL_SetSurfaceRLE(src, 1);
+        const std::vector<uint32_t> sdl = sdlBlit(SDL_BLENDMODE_BLEND, SDL_Rect{3, 7, 5, 1});
+        ASSERT_EQ(sdl.size(), ours.size());
         for (int y = 0; y < 256; ++y)
-          std::memcpy(static_cast<uint8_t*>(canvas->pixels) + size_t(y) * size_t(canvas->pitch), &before[size_t(y * 256)], 1024);
-        SDL_BlitSurface(src, nullptr, canvas, nullptr);
-        SDL_Rect part{3, 7, 5, 1};
-        SDL_Rect at = part;
-        SDL_BlitSurface(src, &part, canvas, &at);
-        SDL_FreeSurface(src);
-        for (int y = 0; y < 256; ++y) {
-          const auto* row = reinterpret_cast<const uint32_t*>(static_cast<uint8_t*>(canvas->pixels) + size_t(y) * size_t(canvas->pitch));
           for (int x = 0; x < 256; ++x)
-            ASSERT_EQ(ours[size_t(y * 256 + x)], row[x])
+            ASSERT_EQ(ours[size_t(y * 256 + x)], sdl[size_t(y * 256 + x)])
                 << "channel " << channel << " canvas " << d << " alpha " << y << " value " << x;
-        }
       }
     // Pictures whose pixels mix clear, opaque and translucent ones in every way, blended (over the
     // coded blit) and opaque (over SDL's plain copy, which drops the alpha).
@@ -746,22 +754,12 @@ TEST_F(RendererTest, PicturesDrawnOverTheCanvasBlendAsSdlsCodedBlitDoes) {
       // A clipped row through the eight-, four- and one-pixel steps, drawn again over itself.
       if (mode == SDL_BLENDMODE_BLEND) canvas_pixels::drawOver(&ours[size_t(7 * 256 + 3)], &picture[size_t(7 * 256 + 3)], 13);
       else canvas_pixels::copyRow(&ours[size_t(7 * 256 + 3)], &picture[size_t(7 * 256 + 3)], 13);
-      SDL_Surface* src = SDL_CreateRGBSurfaceWithFormatFrom(picture.data(), 256, 256, 32, 256 * 4, SDL_PIXELFORMAT_ARGB8888);
-      ASSERT_NE(src, nullptr);
-      SDL_SetSurfaceBlendMode(src, mode);
-      SDL_SetSurfaceRLE(src, 1);
+      const std::vector<uint32_t> sdl = sdlBlit(mode, SDL_Rect{3, 7, 13, 1});
+      ASSERT_EQ(sdl.size(), ours.size());
       for (int y = 0; y < 256; ++y)
-        std::memcpy(static_cast<uint8_t*>(canvas->pixels) + size_t(y) * size_t(canvas->pitch), &before[size_t(y * 256)], 1024);
-      SDL_BlitSurface(src, nullptr, canvas, nullptr);
-      SDL_Rect part{3, 7, 13, 1};
-      SDL_Rect at = part;
-      SDL_BlitSurface(src, &part, canvas, &at);
-      SDL_FreeSurface(src);
-      for (int y = 0; y < 256; ++y) {
-        const auto* row = reinterpret_cast<const uint32_t*>(static_cast<uint8_t*>(canvas->pixels) + size_t(y) * size_t(canvas->pitch));
         for (int x = 0; x < 256; ++x)
-          ASSERT_EQ(ours[size_t(y * 256 + x)], row[x]) << (mode == SDL_BLENDMODE_BLEND ? "blended" : "opaque") << " at " << x << "," << y;
-      }
+          ASSERT_EQ(ours[size_t(y * 256 + x)], sdl[size_t(y * 256 + x)])
+              << (mode == SDL_BLENDMODE_BLEND ? "blended" : "opaque") << " at " << x << "," << y;
     }
   }
   canvas_pixels::useWideLoops(true);

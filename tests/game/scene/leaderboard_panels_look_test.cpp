@@ -21,6 +21,7 @@
 #include "game/ui/ui_controller.hpp"
 #include "game/ui/ui_panel.hpp"
 #include "tests/game/scene/play_fixture.hpp"
+#include "tests/game/scene/visible_texts.hpp"
 
 namespace klotski {
 namespace {
@@ -29,11 +30,7 @@ using testing::boardLevel;
 using testing::kClassicBoard;
 using testing::PlayFixture;
 
-void visibleTexts(engine::GameObject& o, std::vector<engine::UiText*>& out) {
-  if (!o.activeSelf()) return;
-  if (auto* t = o.getComponent<engine::UiText>(); t && !t->text.empty()) out.push_back(t);
-  for (const auto& c : o.children()) visibleTexts(*c, out);
-}
+using testing::visibleTexts;
 
 constexpr const char* kLongest = "一二三四五六七八九十一二三四五六七八九十一二三四五";  // 25, the most
 

@@ -27,15 +27,12 @@
 #include "game/ui/popup_pause.hpp"
 #include "game/ui/tool_use_query_script.hpp"
 #include "tests/game/scene/play_fixture.hpp"
+#include "tests/game/scene/visible_texts.hpp"
 
 namespace klotski {
 namespace {
 
-void visibleTexts(engine::GameObject& o, std::vector<engine::UiText*>& out) {
-  if (!o.activeSelf()) return;
-  if (auto* t = o.getComponent<engine::UiText>(); t && !t->text.empty()) out.push_back(t);
-  for (const auto& c : o.children()) visibleTexts(*c, out);
-}
+using testing::visibleTexts;
 
 // The canvas span a one-line text takes in its box, by its alignment.
 void drawnSpan(engine::HeadlessRenderer& renderer, const engine::UiText& t, float& left, float& right, float& height) {

@@ -27,6 +27,7 @@
 #include "game/ui/tool_use_query_script.hpp"
 #include "game/ui/ui_controller.hpp"
 #include "tests/game/scene/play_fixture.hpp"
+#include "tests/game/scene/visible_texts.hpp"
 #include "tests/support/scratch_folder.hpp"
 
 namespace klotski {
@@ -36,11 +37,7 @@ using testing::boardLevel;
 using testing::kClassicBoard;
 using testing::PlayFixture;
 
-void visibleTexts(engine::GameObject& o, std::vector<engine::UiText*>& out) {
-  if (!o.activeSelf()) return;
-  if (auto* t = o.getComponent<engine::UiText>(); t && !t->text.empty()) out.push_back(t);
-  for (const auto& c : o.children()) visibleTexts(*c, out);
-}
+using testing::visibleTexts;
 
 TEST(UiPanelsLook, EveryTextOfEveryDialogFitsItsBox) {
   setenv("SDL_VIDEODRIVER", "offscreen", 1);
