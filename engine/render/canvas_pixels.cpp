@@ -35,6 +35,31 @@ inline uint32_t overPixel(uint32_t s, uint32_t d) {
   return rb | g | 0xff000000u;
 }
 
+inline uint32_t modulatedPixel(uint32_t s, uint32_t d, uint32_t mr, uint32_t mg, uint32_t mb, uint32_t ma) {
+  uint32_t r = div255(((s >> 16) & 0xffu) * mr), g = div255(((s >> 8) & 0xffu) * mg), b = div255((s & 0xffu) * mb);
+  const uint32_t a = div255((s >> 24) * ma);
+  r = div255(r * a), g = div255(g * a), b = div255(b * a);
+  const uint32_t ia = 255 - a;
+  r += div255(ia * ((d >> 16) & 0xffu));
+  g += div255(ia * ((d >> 8) & 0xffu));
+  b += div255(ia * (d & 0xffu));
+  return (r << 16) | (g << 8) | b;
+}
+
+// One pixel of stretchOver: ta, tr, tg, tb the tint (tr == tg == tb == 255: none).
+inline uint32_t stretchPixel(uint32_t s, uint32_t d, uint32_t ta, uint32_t tr, uint32_t tg, uint32_t tb, bool tinted,
+                             bool opaque) {
+  const uint32_t a = opaque ? ta : div255((s >> 24) * ta);
+  if (a == 0) return d;
+  uint32_t r = (s >> 16) & 0xffu, g = (s >> 8) & 0xffu, b = s & 0xffu;
+  if (tinted) r = div255(r * tr), g = div255(g * tg), b = div255(b * tb);
+  const uint32_t ia = 255 - a;
+  r = div255(r * a + ((d >> 16) & 0xffu) * ia);
+  g = div255(g * a + ((d >> 8) & 0xffu) * ia);
+  b = div255(b * a + (d & 0xffu) * ia);
+  return (d & 0xff000000u) | (r << 16) | (g << 8) | b;  // the unused top byte stays as it was
+}
+
 #if defined(__x86_64__) || defined(__i386__)
 // The same loops eight pixels at a time, where the processor has them (picked once, at run time).
 bool wideLoops = [] {
@@ -97,12 +122,84 @@ __attribute__((target("avx2"))) int blendRowWide(uint32_t* row, int count, uint3
   }
   return i;
 }
+
+// v / 255 truncated in each 16-bit lane, for v up to 255 · 255, as ((v + 1) · 257) >> 16.
+__attribute__((target("avx2"))) inline __m256i div255Wide(__m256i v) {
+  return _mm256_mulhi_epu16(_mm256_add_epi16(v, _mm256_set1_epi16(1)), _mm256_set1_epi16(257));
+}
+
+// Four pixels of drawModulated in 16-bit lanes (s and d unpacked from bytes).
+__attribute__((target("avx2"))) inline __m256i modulatedHalf(__m256i s, __m256i d, __m256i mod16, __m256i k255) {
+  s = div255Wide(_mm256_mullo_epi16(s, mod16));  // colour and alpha modulated
+  const __m256i a = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(s, _MM_SHUFFLE(3, 3, 3, 3)), _MM_SHUFFLE(3, 3, 3, 3));
+  s = div255Wide(_mm256_mullo_epi16(s, a));  // premultiplied
+  return _mm256_add_epi16(s, div255Wide(_mm256_mullo_epi16(_mm256_sub_epi16(k255, a), d)));
+}
+
+__attribute__((target("avx2"))) int drawModulatedWide(uint32_t* row, const uint32_t* picture, int count, Color mod) {
+  const __m256i zero = _mm256_setzero_si256(), k255 = _mm256_set1_epi16(255), keep = _mm256_set1_epi32(0x00ffffff);
+  // The mod's factors in the 16-bit lanes of one pixel's unpacked bytes (blue, green, red, alpha).
+  const __m256i mod16 = _mm256_set1_epi64x(int64_t(uint64_t(mod.b) | (uint64_t(mod.g) << 16) | (uint64_t(mod.r) << 32) |
+                                                   (uint64_t(mod.a) << 48)));
+  int i = 0;
+  for (; i + 8 <= count; i += 8) {
+    __m256i* p = reinterpret_cast<__m256i*>(row + i);
+    const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(picture + i));
+    const __m256i d = _mm256_loadu_si256(p);
+    const __m256i lo = modulatedHalf(_mm256_unpacklo_epi8(s, zero), _mm256_unpacklo_epi8(d, zero), mod16, k255);
+    const __m256i hi = modulatedHalf(_mm256_unpackhi_epi8(s, zero), _mm256_unpackhi_epi8(d, zero), mod16, k255);
+    _mm256_storeu_si256(p, _mm256_and_si256(_mm256_packus_epi16(lo, hi), keep));
+  }
+  return i;
+}
+
+__attribute__((target("avx2"))) int stretchOverWide(uint32_t* row, int count, const uint32_t* picture,
+                                                    const int32_t* xs, Color tint, bool opaque) {
+  const __m256i zero = _mm256_setzero_si256();
+  const __m256i ta = _mm256_set1_epi32(tint.a), ones = _mm256_set1_epi32(0x01010101), top = _mm256_set1_epi32(int(0xff000000u));
+  const __m256i all = _mm256_set1_epi32(-1), full = _mm256_set1_epi32(255);
+  const bool tinted = tint.r != 255 || tint.g != 255 || tint.b != 255;
+  // The tint's channels in the 16-bit lanes of one pixel's unpacked bytes (blue, green, red, 255).
+  const __m256i tint16 = _mm256_set1_epi64x(int64_t(uint64_t(tint.b) | (uint64_t(tint.g) << 16) | (uint64_t(tint.r) << 32) |
+                                                    (uint64_t(255) << 48)));
+  int i = 0;
+  for (; i + 8 <= count; i += 8) {
+    const __m256i idx = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(xs + i));
+    const __m256i s = _mm256_i32gather_epi32(reinterpret_cast<const int*>(picture), idx, 4);
+    // The alpha of each pixel, 0..255, in its 32-bit lane (the upper halves stay 0 through the
+    // 16-bit arithmetic: 0 · ta, then (0 + 1) · 257 >> 16).
+    const __m256i a = opaque ? ta : div255Wide(_mm256_mullo_epi16(_mm256_srli_epi32(s, 24), ta));
+    if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(a, zero)) == -1) continue;
+    __m256i* p = reinterpret_cast<__m256i*>(row + i);
+    const __m256i d = _mm256_loadu_si256(p);
+    const __m256i dtop = _mm256_and_si256(d, top);  // the unused top byte stays as it was
+    if (!tinted && _mm256_movemask_epi8(_mm256_cmpeq_epi32(a, full)) == -1) {
+      _mm256_storeu_si256(p, _mm256_or_si256(_mm256_andnot_si256(top, s), dtop));
+      continue;
+    }
+    const __m256i ab = _mm256_mullo_epi32(a, ones);  // the alpha in every byte of its pixel
+    const __m256i iab = _mm256_xor_si256(ab, all);   // 255 − alpha in every byte
+    __m256i slo = _mm256_unpacklo_epi8(s, zero), shi = _mm256_unpackhi_epi8(s, zero);
+    if (tinted) {
+      slo = div255Wide(_mm256_mullo_epi16(slo, tint16));
+      shi = div255Wide(_mm256_mullo_epi16(shi, tint16));
+    }
+    const __m256i lo = div255Wide(_mm256_add_epi16(_mm256_mullo_epi16(slo, _mm256_unpacklo_epi8(ab, zero)),
+                                                   _mm256_mullo_epi16(_mm256_unpacklo_epi8(d, zero), _mm256_unpacklo_epi8(iab, zero))));
+    const __m256i hi = div255Wide(_mm256_add_epi16(_mm256_mullo_epi16(shi, _mm256_unpackhi_epi8(ab, zero)),
+                                                   _mm256_mullo_epi16(_mm256_unpackhi_epi8(d, zero), _mm256_unpackhi_epi8(iab, zero))));
+    _mm256_storeu_si256(p, _mm256_or_si256(_mm256_andnot_si256(top, _mm256_packus_epi16(lo, hi)), dtop));
+  }
+  return i;
+}
 #else
 bool wideLoops = false;
 const bool kWideAvailable = false;
 int drawOverWide(uint32_t*, const uint32_t*, int) { return 0; }
 int copyRowWide(uint32_t*, const uint32_t*, int) { return 0; }
 int blendRowWide(uint32_t*, int, uint32_t, uint32_t) { return 0; }
+int drawModulatedWide(uint32_t*, const uint32_t*, int, Color) { return 0; }
+int stretchOverWide(uint32_t*, int, const uint32_t*, const int32_t*, Color, bool) { return 0; }
 #endif
 
 }  // namespace
@@ -184,6 +281,18 @@ void blendRow(uint32_t* row, int count, Color color) {
   }
 #endif
   for (; i < count; ++i) row[i] = blendPixel(row[i], inva, add);
+}
+
+void drawModulated(uint32_t* row, const uint32_t* picture, int count, Color mod) {
+  int i = wideLoops ? drawModulatedWide(row, picture, count, mod) : 0;
+  for (; i < count; ++i) row[i] = modulatedPixel(picture[i], row[i], mod.r, mod.g, mod.b, mod.a);
+}
+
+void stretchOver(uint32_t* row, int count, const uint32_t* picture, const int32_t* xs, Color tint, bool opaque) {
+  if (tint.a == 0) return;
+  int i = wideLoops ? stretchOverWide(row, count, picture, xs, tint, opaque) : 0;
+  const bool tinted = tint.r != 255 || tint.g != 255 || tint.b != 255;
+  for (; i < count; ++i) row[i] = stretchPixel(picture[xs[i]], row[i], tint.a, tint.r, tint.g, tint.b, tinted, opaque);
 }
 
 }  // namespace engine::canvas_pixels

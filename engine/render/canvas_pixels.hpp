@@ -24,6 +24,20 @@ void drawOver(uint32_t* row, const uint32_t* picture, int count);
 // onto such a canvas does: the colour, the top byte 0.
 void copyRow(uint32_t* row, const uint32_t* picture, int count);
 
+// Draws count pixels of a picture with an alpha channel (ARGB words) over a row as SDL's generic
+// blitter draws it with a colour and an opacity applied (mod: each channel and the alpha scaled by
+// mod's / 255): the colour multiplied by mod.rgb, the alpha by mod.a, the colour by that alpha,
+// then laid over the row as C + (255 − a)·c/255, each step divided down by 255 (truncated); the
+// top byte becomes 0. A fading or tinted picture or text is drawn so.
+void drawModulated(uint32_t* row, const uint32_t* picture, int count, Color mod);
+
+// Draws count pixels of a row of a picture stretched onto the canvas: pixel i of the row is
+// picture[xs[i]] (a row of 32-bit ARGB words, straight alpha; `opaque` ignores its alpha), its
+// colour multiplied by tint's (tint.rgb / 255 each) and its alpha by tint.a / 255, laid over the
+// row as c·(255 − a)/255 + C·a/255 in each channel (the top byte is left as it is). The frames of a panel growing in draw this way,
+// where SDL's software renderer goes through its generic scaling blitter.
+void stretchOver(uint32_t* row, int count, const uint32_t* picture, const int32_t* xs, Color tint, bool opaque);
+
 // The loops take eight pixels at a time where the processor can (checked once, at start-up);
 // tests turn that off to check the narrower loops too.
 bool wideLoopsAvailable();

@@ -401,29 +401,45 @@ void SdlRenderer::setDirectCanvas(SDL_Surface* canvas) {
   directScale_ = canvas && w == canvasWidth_ && h == canvasHeight_;
 }
 
+bool SdlRenderer::canvasRows(const SDL_Surface* surface, int x, int y,
+                             const std::function<void(uint32_t*, const uint32_t*, int)>& row) {
+  if (!shortcuts_ || !canvas_ || surface->format->format != SDL_PIXELFORMAT_ARGB8888 ||
+      canvas_->format->format != SDL_PIXELFORMAT_RGB888 || SDL_MUSTLOCK(surface) || SDL_MUSTLOCK(canvas_))
+    return false;
+  RectI area{0, 0, canvas_->w, canvas_->h};
+  if (clipped_) area = intersect(area, clip_);
+  const RectI d = intersect(area, RectI{x, y, surface->w, surface->h});
+  for (int r = d.y; r < d.y + d.h; ++r) {
+    const auto* from = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(surface->pixels) +
+                                                         size_t(r - y) * size_t(surface->pitch)) + (d.x - x);
+    auto* to = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(canvas_->pixels) + size_t(r) * size_t(canvas_->pitch)) + d.x;
+    row(to, from, d.w);
+  }
+  return true;
+}
+
+bool SdlRenderer::blitModulated(SDL_Surface* surface, int x, int y, Color mod) {
+  SDL_RenderFlush(sdl_);  // what the renderer queued lands first, keeping the drawing order
+  // As SDL's generic blitter blends a copy with a colour or an opacity applied.
+  return canvasRows(surface, x, y, [mod](uint32_t* to, const uint32_t* from, int n) { canvas_pixels::drawModulated(to, from, n, mod); });
+}
+
 void SdlRenderer::blit(SDL_Surface* surface, int x, int y, uint8_t alpha) {
   SDL_RenderFlush(sdl_);  // what the renderer queued lands first, keeping the drawing order
   SDL_BlendMode mode = SDL_BLENDMODE_NONE;
   SDL_GetSurfaceBlendMode(surface, &mode);
-  if (alpha == 255 && (mode == SDL_BLENDMODE_BLEND || mode == SDL_BLENDMODE_NONE) && shortcuts_ &&
-      surface->format->format == SDL_PIXELFORMAT_ARGB8888 && canvas_->format->format == SDL_PIXELFORMAT_RGB888 &&
-      !SDL_MUSTLOCK(surface) && !SDL_MUSTLOCK(canvas_)) {
-    // Drawn here as SDL's blits draw it: a blended copy as its run-length coded blit, without
-    // coding the copy first (which costs several times the drawing, at a picture's or a text's
-    // first showing), an opaque one as its plain copy.
-    const bool blend = mode == SDL_BLENDMODE_BLEND;
-    RectI area{0, 0, canvas_->w, canvas_->h};
-    if (clipped_) area = intersect(area, clip_);
-    const RectI d = intersect(area, RectI{x, y, surface->w, surface->h});
-    for (int row = d.y; row < d.y + d.h; ++row) {
-      const auto* from = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(surface->pixels) +
-                                                           size_t(row - y) * size_t(surface->pitch)) + (d.x - x);
-      auto* to = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(canvas_->pixels) + size_t(row) * size_t(canvas_->pitch)) + d.x;
-      if (blend) canvas_pixels::drawOver(to, from, d.w);
-      else canvas_pixels::copyRow(to, from, d.w);
-    }
+  // Drawn here as SDL's blits draw it: a blended copy as its run-length coded blit, without
+  // coding the copy first (which costs several times the drawing, at a picture's or a text's
+  // first showing), an opaque one as its plain copy, a blended one at another opacity as SDL's
+  // generic blitter blends it.
+  const bool blend = mode == SDL_BLENDMODE_BLEND;
+  if (alpha == 255 && (blend || mode == SDL_BLENDMODE_NONE) &&
+      canvasRows(surface, x, y, [blend](uint32_t* to, const uint32_t* from, int n) {
+        if (blend) canvas_pixels::drawOver(to, from, n);
+        else canvas_pixels::copyRow(to, from, n);
+      }))
     return;
-  }
+  if (alpha != 255 && blend && blitModulated(surface, x, y, Color{255, 255, 255, alpha})) return;
   // SDL's own blit: run-length coded where it blends at full opacity (the pixels of the loop
   // above); at another opacity SDL blends the plain copy whether it is coded or not.
   SDL_SetSurfaceRLE(surface, mode == SDL_BLENDMODE_BLEND && alpha == 255 ? 1 : 0);
@@ -488,7 +504,15 @@ void SdlRenderer::drawPictureNow(const Picture& picture, const RectF& rect, Colo
     const int sw = std::max(1, int(std::lround(settled->w * scale)));
     const int sh = std::max(1, int(std::lround(settled->h * scale)));
     PictureEntry* e = pictureEntry(picture, sw, sh);
-    SDL_Texture* texture = e ? pictureTexture(*e) : nullptr;
+    if (!e) return;
+    if (direct() && shortcuts_) {
+      SDL_Surface* s = e->surface ? e->surface : pictureSurface(*e, picture.opaque());
+      if (s && stretchOnCanvas(s, rect, tint, picture.opaque() && tint.a == 255)) {
+        ++drawCalls_;
+        return;
+      }
+    }
+    SDL_Texture* texture = pictureTexture(*e);
     if (!texture) return;
     ++drawCalls_;
     SDL_SetTextureBlendMode(texture, picture.opaque() && tint.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
@@ -512,6 +536,11 @@ void SdlRenderer::drawPictureNow(const Picture& picture, const RectF& rect, Colo
       blit(s, int(std::lround(rect.x)), int(std::lround(rect.y)), tint.a);
       return;
     }
+  }
+  // Tinted or fading at its painted size: SDL blends its texture as its generic blitter does.
+  if (exact && direct() && (!plainTint || tint.a != 255) && !(picture.opaque() && tint.a == 255)) {
+    SDL_Surface* s = e->surface ? e->surface : pictureSurface(*e, picture.opaque());
+    if (s && blitModulated(s, int(std::lround(rect.x)), int(std::lround(rect.y)), tint)) return;
   }
   SDL_Texture* texture = pictureTexture(*e);
   if (!texture) return;
@@ -548,6 +577,36 @@ void SdlRenderer::drawPictureNow(const Picture& picture, const RectF& rect, Colo
   SDL_FRect dst = toSdl(rect);
   if (exact) dst = SDL_FRect{std::round(rect.x), std::round(rect.y), float(pw) / scale, float(ph) / scale};
   SDL_RenderCopyF(sdl_, texture, nullptr, &dst);
+}
+
+bool SdlRenderer::stretchOnCanvas(const SDL_Surface* src, const RectF& dst, Color tint, bool opaque) {
+  if (!src || !canvas_ || src->format->format != SDL_PIXELFORMAT_ARGB8888 ||
+      canvas_->format->format != SDL_PIXELFORMAT_RGB888 || SDL_MUSTLOCK(src) || SDL_MUSTLOCK(canvas_) ||
+      src->w <= 0 || src->h <= 0 || !(dst.w > 0) || !(dst.h > 0) || std::fabs(dst.x) > 1e7f || std::fabs(dst.y) > 1e7f ||
+      dst.w > 1e7f || dst.h > 1e7f)
+    return false;
+  SDL_RenderFlush(sdl_);  // what the renderer queued lands first, keeping the drawing order
+  if (tint.a == 0) return true;
+  // The whole pixels the SDL renderer stretches onto (the rectangle's place and size truncated),
+  // each sampled as its scaling blitter samples, in 16.16 steps from half a step in; a clip only
+  // cuts what is drawn.
+  const int rx = int(dst.x), ry = int(dst.y), rw = int(dst.w), rh = int(dst.h);
+  if (rw <= 0 || rh <= 0) return true;
+  RectI area{0, 0, canvas_->w, canvas_->h};
+  if (clipped_) area = intersect(area, clip_);
+  const RectI d = intersect(area, RectI{rx, ry, rw, rh});
+  if (d.w <= 0 || d.h <= 0) return true;
+  const uint64_t incx = (uint64_t(src->w) << 16) / uint64_t(rw), incy = (uint64_t(src->h) << 16) / uint64_t(rh);
+  stretchColumns_.resize(size_t(d.w));
+  for (int i = 0; i < d.w; ++i)
+    stretchColumns_[size_t(i)] = int32_t(std::min<uint64_t>((uint64_t(d.x - rx + i) * incx + incx / 2) >> 16, uint64_t(src->w - 1)));
+  for (int row = d.y; row < d.y + d.h; ++row) {
+    const auto sy = std::min<uint64_t>((uint64_t(row - ry) * incy + incy / 2) >> 16, uint64_t(src->h - 1));
+    const auto* from = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(src->pixels) + size_t(sy) * size_t(src->pitch));
+    auto* to = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(canvas_->pixels) + size_t(row) * size_t(canvas_->pitch)) + d.x;
+    canvas_pixels::stretchOver(to, d.w, from, stretchColumns_.data(), tint, opaque);
+  }
+  return true;
 }
 
 bool SdlRenderer::blendScaledText(TextCache::Entry& e, Color color, uint8_t alpha, float x, float y) {
@@ -606,24 +665,31 @@ void SdlRenderer::drawTextNow(const TextStyle& style, std::string_view text, con
     // The text as set in its settled box, stretched onto box by the SDL renderer.
     const int wrap = style.wrap ? std::max(1, int(settled->w)) : 0;
     TextCache::Entry& main = text_->get(style, text, wrap, false);
-    if (!main.texture || main.width <= 0 || main.height <= 0) return;
+    if ((!main.texture && !main.white) || main.width <= 0 || main.height <= 0) return;
     const RectF at = stretchedText(style, *settled, box, main.width, main.height);
     const float kx = at.w / float(main.width), ky = at.h / float(main.height);
-    auto stretch = [&](SDL_Texture* texture, Color c, uint8_t alpha, const SDL_FRect& dst) {
+    // On the direct canvas from the white text itself; elsewhere through the SDL renderer.
+    auto stretch = [&](TextCache::Entry& e, Color c, uint8_t alpha, const SDL_FRect& dst) {
+      const Color tint{c.r, c.g, c.b, alpha};
+      if (e.white && direct() && shortcuts_ && stretchOnCanvas(e.white, RectF{dst.x, dst.y, dst.w, dst.h}, tint, false)) {
+        ++drawCalls_;
+        return;
+      }
+      if (!e.texture) return;
       ++drawCalls_;
-      SDL_SetTextureColorMod(texture, c.r, c.g, c.b);
-      SDL_SetTextureAlphaMod(texture, alpha);
-      SDL_RenderCopyF(sdl_, texture, nullptr, &dst);
+      SDL_SetTextureColorMod(e.texture, c.r, c.g, c.b);
+      SDL_SetTextureAlphaMod(e.texture, alpha);
+      SDL_RenderCopyF(sdl_, e.texture, nullptr, &dst);
     };
     if (style.outline > 0 && outlineColor.a > 0) {
       TextCache::Entry& outline = text_->get(style, text, wrap, true);
-      if (outline.texture)
-        stretch(outline.texture, outlineColor, uint8_t(outlineColor.a * color.a / 255),
+      if (outline.width > 0 && outline.height > 0)
+        stretch(outline, outlineColor, uint8_t(outlineColor.a * color.a / 255),
                 SDL_FRect{at.x - float(outline.width - main.width) * 0.5f * kx,
                           at.y - float(outline.height - main.height) * 0.5f * ky, float(outline.width) * kx,
                           float(outline.height) * ky});
     }
-    stretch(main.texture, color, color.a, toSdl(at));
+    stretch(main, color, color.a, toSdl(at));
     return;
   }
   int wrap = style.wrap ? std::max(1, int(box.w)) : 0;

@@ -2,6 +2,7 @@
 // The renderer on SDL2's 2D renderer: drawing, the text and picture caches, render targets and
 // read-back. WindowRenderer and HeadlessRenderer create the SDL renderer it draws with.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -122,6 +123,10 @@ class SdlRenderer : public Renderer {
   void clearCanvas(Color color);
   // The clear's pixels over area, on the canvas's memory (the caller has flushed the renderer).
   void fillCanvas(const RectI& area, Color color);
+  // A picture or a text's pixels (ARGB, straight alpha; opaque: drawn whole) stretched onto dst of
+  // the full-size canvas within the clip, each canvas pixel sampled from the source pixel under its
+  // centre; false where the surfaces are not the kind it knows (the SDL renderer draws it then).
+  bool stretchOnCanvas(const SDL_Surface* src, const RectF& dst, Color tint, bool opaque);
   // A text scaled onto the canvas by hand, as the SDL renderer would; false where it cannot be.
   bool blendScaledText(TextCache::Entry& entry, Color color, uint8_t alpha, float x, float y);
   PictureEntry* pictureEntry(const Picture& picture, int pw, int ph);
@@ -139,6 +144,12 @@ class SdlRenderer : public Renderer {
   // Drawing onto the software canvas at any scale: frames can be recorded and kept.
   bool onCanvas() const { return canvas_ && !target_ && !painting_; }
   void blit(SDL_Surface* surface, int x, int y, uint8_t alpha);
+  // The surface (ARGB) blended onto the direct canvas at (x, y) with mod's colour and opacity
+  // applied, as SDL blends such a copy; false where the surfaces are not the kind it knows.
+  bool blitModulated(SDL_Surface* surface, int x, int y, Color mod);
+  // Calls row(canvas row, surface row, count) for each row of the surface placed at (x, y) within
+  // the clip; false (nothing called) where the surfaces are not the kind the canvas loops know.
+  bool canvasRows(const SDL_Surface* surface, int x, int y, const std::function<void(uint32_t*, const uint32_t*, int)>& row);
   void fillRectNow(const RectF& rect, Color color);
   // A translucent fill on the direct canvas blended row by row with the very arithmetic of the
   // SDL renderer's software fill; false where the canvas is not the kind it knows.
@@ -242,6 +253,7 @@ class SdlRenderer : public Renderer {
   std::vector<RectI> covers_;
   std::vector<RectI> damage_;
   std::vector<std::pair<int, int>> bands_;
+  std::vector<int32_t> stretchColumns_;  // stretchOnCanvas: the source column of each canvas column
   bool shortcuts_ = true;
   bool fitting_ = false;
   CanvasFit fit_{};

@@ -766,6 +766,121 @@ TEST_F(RendererTest, PicturesDrawnOverTheCanvasBlendAsSdlsCodedBlitDoes) {
   SDL_FreeSurface(canvas);
 }
 
+TEST_F(RendererTest, TintedAndFadingPicturesBlendAsSdlsBlitWithColourAndAlphaApplied) {
+  // A picture (clear, opaque and translucent pixels mixed) blitted by SDL with a colour and an
+  // opacity applied, against the canvas's own loop: every pixel the same, at every opacity over a
+  // whole row of them, with tints, and in a clipped row through the eight- and one-pixel steps.
+  constexpr int kW = 256, kH = 64;
+  SDL_Surface* canvas = SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, SDL_PIXELFORMAT_RGB888);
+  ASSERT_NE(canvas, nullptr);
+  std::mt19937 rng(5);
+  std::vector<uint32_t> picture(kW * kH), before(kW * kH);
+  for (uint32_t& p : picture) {
+    const uint32_t kind = rng() % 4;
+    p = (rng() & 0x00ffffffu) | (kind == 0 ? 0u : kind == 1 ? 0xff000000u : (rng() & 0xff000000u));
+  }
+  for (int x = 0; x < kW; ++x) picture[size_t(x)] = 0x00a0c0e0u | (uint32_t(x) << 24);  // every alpha in row 0
+  for (uint32_t& p : before) p = rng() & 0x00ffffffu;
+  auto sdlBlit = [&](Color mod, SDL_Rect part) {
+    std::vector<uint32_t> out(kW * kH);
+    SDL_Surface* src = SDL_CreateRGBSurfaceWithFormatFrom(picture.data(), kW, kH, 32, kW * 4, SDL_PIXELFORMAT_ARGB8888);
+    if (!src) return std::vector<uint32_t>{};
+    SDL_SetSurfaceBlendMode(src, SDL_BLENDMODE_BLEND);
+    SDL_SetSurfaceColorMod(src, mod.r, mod.g, mod.b);
+    SDL_SetSurfaceAlphaMod(src, mod.a);
+    for (int y = 0; y < kH; ++y)
+      std::memcpy(static_cast<uint8_t*>(canvas->pixels) + size_t(y) * size_t(canvas->pitch), &before[size_t(y * kW)], kW * 4);
+    SDL_BlitSurface(src, nullptr, canvas, nullptr);
+    SDL_Rect at = part;
+    SDL_BlitSurface(src, &part, canvas, &at);
+    SDL_FreeSurface(src);
+    for (int y = 0; y < kH; ++y)
+      std::memcpy(&out[size_t(y * kW)], static_cast<uint8_t*>(canvas->pixels) + size_t(y) * size_t(canvas->pitch), kW * 4);
+    return out;
+  };
+  const Color mods[] = {{255, 255, 255, 128}, {255, 255, 255, 1}, {255, 255, 255, 254}, {110, 110, 110, 255},
+                        {200, 50, 10, 77},    {0, 255, 128, 255}, {255, 255, 255, 0}};
+  for (bool wide : {true, false}) {
+    if (wide && !canvas_pixels::wideLoopsAvailable()) continue;
+    canvas_pixels::useWideLoops(wide);
+    SCOPED_TRACE(wide ? "eight pixels at a time" : "one pixel at a time");
+    for (const Color& mod : mods) {
+      SCOPED_TRACE(::testing::Message() << "mod " << int(mod.r) << "," << int(mod.g) << "," << int(mod.b) << "," << int(mod.a));
+      std::vector<uint32_t> ours = before;
+      for (int y = 0; y < kH; ++y) canvas_pixels::drawModulated(&ours[size_t(y * kW)], &picture[size_t(y * kW)], kW, mod);
+      canvas_pixels::drawModulated(&ours[size_t(9 * kW + 5)], &picture[size_t(9 * kW + 5)], 13, mod);
+      const std::vector<uint32_t> sdl = sdlBlit(mod, SDL_Rect{5, 9, 13, 1});
+      ASSERT_EQ(sdl.size(), ours.size());
+      for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x) ASSERT_EQ(ours[size_t(y * kW + x)], sdl[size_t(y * kW + x)]) << "at " << x << "," << y;
+    }
+  }
+  canvas_pixels::useWideLoops(true);
+  SDL_FreeSurface(canvas);
+}
+
+TEST_F(RendererTest, APanelGrowingInIsStretchedOntoTheCanvasAsTheSdlRendererStretchesIt) {
+  // A picture and a text set for their settled rectangles, shown smaller, larger and faded, within
+  // a clip: the canvas's own stretching against the SDL renderer's (shortcuts off). Blending
+  // rounds differently by a level or two; each pixel is sampled from the same source pixel.
+  auto picture = Picture::make([](Painter& p, int w, int h) {
+    p.roundedRect(RectF{0, 0, float(w), float(h)}, 10, Color::rgb(0x8a5a2b));
+    p.fillRect(RectF{8, 8, float(w) - 16, 6}, Color::rgb(0xf0e0b0));
+    p.circle(float(w) / 2, float(h) / 2, 12, Color::rgb(0xffffff, 140));
+  });
+  TextStyle style;
+  style.size = 20;
+  style.outline = 2;
+  const RectF settled{20, 10, 120, 70};
+  auto draw = [&](bool shortcuts, float scale, uint8_t alpha, bool clipped) {
+    HeadlessRenderer renderer{HeadlessRenderer::Options{200, 100, 0, 0}};
+    renderer.setCanvasShortcuts(shortcuts);
+    const RectF shown{80 - 60 * scale, 45 - 35 * scale, 120 * scale, 70 * scale};
+    renderer.beginFrame(Color::rgb(0x203040));
+    const RectF clip{30, 0, 120, 100};
+    if (clipped) renderer.setClip(&clip);
+    renderer.drawPictureScaled(*picture, settled, shown, Color{255, 255, 255, alpha});
+    renderer.drawTextScaled(style, "关羽 2", settled, shown, Color{255, 220, 120, alpha}, Color{40, 20, 0, 255});
+    renderer.setClip(nullptr);
+    renderer.endFrame();
+    return renderer.readPixels(RectI{0, 0, 200, 100});
+  };
+  for (float scale : {0.85f, 0.93f, 1.04f})
+    for (uint8_t alpha : {uint8_t(255), uint8_t(120)})
+      for (bool clipped : {false, true}) {
+        SCOPED_TRACE(::testing::Message() << "scale " << scale << " alpha " << int(alpha) << (clipped ? " clipped" : ""));
+        const Image sdl = draw(false, scale, alpha, clipped);
+        const Image ours = draw(true, scale, alpha, clipped);
+        int far = 0;
+        for (int y = 0; y < 100; ++y)
+          for (int x = 0; x < 200; ++x) {
+            // The SDL renderer's pixel must appear among ours at this pixel or a neighbour.
+            const Color want = sdl.pixel(x, y);
+            int best = 255;
+            for (int dy = -1; dy <= 1; ++dy)
+              for (int dx = -1; dx <= 1; ++dx) {
+                if (x + dx < 0 || x + dx >= 200 || y + dy < 0 || y + dy >= 100) continue;
+                const Color got = ours.pixel(x + dx, y + dy);
+                best = std::min(best, std::max({std::abs(got.r - want.r), std::abs(got.g - want.g), std::abs(got.b - want.b)}));
+              }
+            far += best > 3;
+          }
+        // Cut by a clip, SDL samples the part that shows afresh from where the clip starts, so a few
+        // pixels at the edges of features come from a source pixel one further on.
+        if (clipped) {
+          EXPECT_LE(far, 20);
+        } else {
+          EXPECT_EQ(far, 0);
+        }
+        if (clipped) {
+          EXPECT_TRUE(near(ours.pixel(28, 45), Color::rgb(0x203040)));  // left of the clip
+        }
+        const int body = 45 + int(20 * scale);  // the panel's plain wood, below the circle
+        EXPECT_TRUE(near(ours.pixel(80, body), sdl.pixel(80, body)));
+        EXPECT_FALSE(near(ours.pixel(80, body), Color::rgb(0x203040), 8));
+      }
+}
+
 TEST_F(RendererTest, SmallerOutputScalesTheCanvas) {
   HeadlessRenderer half{HeadlessRenderer::Options{200, 100, 100, 50}};
   half.beginFrame(Color::rgb(0));
