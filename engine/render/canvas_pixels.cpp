@@ -68,12 +68,16 @@ bool wideLoops = [] {
 }();
 const bool kWideAvailable = wideLoops;
 
-__attribute__((target("avx2"))) int drawOverWide(uint32_t* row, const uint32_t* picture, int count) {
+// kTint: the picture is a white text whose pixels take the colour rgb (their alpha kept).
+template <bool kTint>
+__attribute__((target("avx2"))) int drawOverWide(uint32_t* row, const uint32_t* picture, int count, uint32_t rgb) {
   const __m256i alpha = _mm256_set1_epi32(int(0xff000000u)), zero = _mm256_setzero_si256();
   const __m256i rbMask = _mm256_set1_epi32(0x00ff00ff), gMask = _mm256_set1_epi32(0x0000ff00);
+  const __m256i colour = _mm256_set1_epi32(int(rgb));
   int i = 0;
   for (; i + 8 <= count; i += 8) {
-    const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(picture + i));
+    __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(picture + i));
+    if constexpr (kTint) s = _mm256_or_si256(_mm256_and_si256(s, alpha), colour);
     const __m256i a = _mm256_and_si256(s, alpha);
     const __m256i opaque = _mm256_cmpeq_epi32(a, alpha);
     if (_mm256_movemask_epi8(opaque) == -1) {
@@ -195,7 +199,8 @@ __attribute__((target("avx2"))) int stretchOverWide(uint32_t* row, int count, co
 #else
 bool wideLoops = false;
 const bool kWideAvailable = false;
-int drawOverWide(uint32_t*, const uint32_t*, int) { return 0; }
+template <bool kTint>
+int drawOverWide(uint32_t*, const uint32_t*, int, uint32_t) { return 0; }
 int copyRowWide(uint32_t*, const uint32_t*, int) { return 0; }
 int blendRowWide(uint32_t*, int, uint32_t, uint32_t) { return 0; }
 int drawModulatedWide(uint32_t*, const uint32_t*, int, Color) { return 0; }
@@ -207,8 +212,11 @@ int stretchOverWide(uint32_t*, int, const uint32_t*, const int32_t*, Color, bool
 bool wideLoopsAvailable() { return kWideAvailable; }
 void useWideLoops(bool on) { wideLoops = on && kWideAvailable; }
 
-void drawOver(uint32_t* row, const uint32_t* picture, int count) {
-  int i = wideLoops ? drawOverWide(row, picture, count) : 0;
+namespace {
+
+template <bool kTint>
+void drawOverRow(uint32_t* row, const uint32_t* picture, int count, uint32_t rgb) {
+  int i = wideLoops ? drawOverWide<kTint>(row, picture, count, rgb) : 0;
 #if defined(__SSE2__)
   const __m128i alpha = _mm_set1_epi32(int(0xff000000u)), zero = _mm_setzero_si128();
   const __m128i rbMask = _mm_set1_epi32(0x00ff00ff), gMask = _mm_set1_epi32(0x0000ff00);
@@ -218,8 +226,10 @@ void drawOver(uint32_t* row, const uint32_t* picture, int count) {
     const __m128i odd = _mm_mul_epu32(_mm_srli_epi64(x, 32), _mm_srli_epi64(y, 32));
     return _mm_unpacklo_epi32(_mm_shuffle_epi32(even, _MM_SHUFFLE(0, 0, 2, 0)), _mm_shuffle_epi32(odd, _MM_SHUFFLE(0, 0, 2, 0)));
   };
+  const __m128i colour = _mm_set1_epi32(int(rgb));
   for (; i + 4 <= count; i += 4) {
-    const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(picture + i));
+    __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(picture + i));
+    if constexpr (kTint) s = _mm_or_si128(_mm_and_si128(s, alpha), colour);
     const __m128i a = _mm_and_si128(s, alpha);
     const __m128i opaque = _mm_cmpeq_epi32(a, alpha);
     if (_mm_movemask_epi8(opaque) == 0xffff) {
@@ -242,7 +252,15 @@ void drawOver(uint32_t* row, const uint32_t* picture, int count) {
     _mm_storeu_si128(reinterpret_cast<__m128i*>(row + i), out);
   }
 #endif
-  for (; i < count; ++i) row[i] = overPixel(picture[i], row[i]);
+  for (; i < count; ++i) row[i] = overPixel(kTint ? (picture[i] & 0xff000000u) | rgb : picture[i], row[i]);
+}
+
+}  // namespace
+
+void drawOver(uint32_t* row, const uint32_t* picture, int count) { drawOverRow<false>(row, picture, count, 0); }
+
+void drawOverTinted(uint32_t* row, const uint32_t* white, int count, uint32_t rgb) {
+  drawOverRow<true>(row, white, count, rgb & 0x00ffffffu);
 }
 
 void copyRow(uint32_t* row, const uint32_t* picture, int count) {

@@ -20,6 +20,10 @@ void blendRow(uint32_t* row, int count, Color color);
 // 0xff wherever something was drawn.
 void drawOver(uint32_t* row, const uint32_t* picture, int count);
 
+// drawOver of a white text's pixels in the colour rgb (0RGB): each pixel drawn as its alpha with
+// that colour, as drawOver draws a coloured copy of the text, without making the copy.
+void drawOverTinted(uint32_t* row, const uint32_t* white, int count, uint32_t rgb);
+
 // Copies count pixels of an opaque picture (ARGB words, drawn without blending) as SDL's copy
 // onto such a canvas does: the colour, the top byte 0.
 void copyRow(uint32_t* row, const uint32_t* picture, int count);

@@ -424,6 +424,15 @@ bool SdlRenderer::blitModulated(SDL_Surface* surface, int x, int y, Color mod) {
   return canvasRows(surface, x, y, [mod](uint32_t* to, const uint32_t* from, int n) { canvas_pixels::drawModulated(to, from, n, mod); });
 }
 
+bool SdlRenderer::blitText(TextCache::Entry& e, int x, int y, Color colour, uint8_t alpha) {
+  if (!direct() || !e.white || !shortcuts_) return false;
+  SDL_RenderFlush(sdl_);  // what the renderer queued lands first, keeping the drawing order
+  // The white text itself, each pixel taking the colour: the pixels of its coloured copy drawn.
+  if (alpha != 255) return blitModulated(e.white, x, y, Color{colour.r, colour.g, colour.b, alpha});
+  const uint32_t rgb = (uint32_t(colour.r) << 16) | (uint32_t(colour.g) << 8) | colour.b;
+  return canvasRows(e.white, x, y, [rgb](uint32_t* to, const uint32_t* from, int n) { canvas_pixels::drawOverTinted(to, from, n, rgb); });
+}
+
 void SdlRenderer::blit(SDL_Surface* surface, int x, int y, uint8_t alpha) {
   SDL_RenderFlush(sdl_);  // what the renderer queued lands first, keeping the drawing order
   SDL_BlendMode mode = SDL_BLENDMODE_NONE;
@@ -694,16 +703,19 @@ void SdlRenderer::drawTextNow(const TextStyle& style, std::string_view text, con
   }
   int wrap = style.wrap ? std::max(1, int(box.w)) : 0;
   TextCache::Entry& main = text_->get(style, text, wrap, false);
-  if (!main.texture) return;
+  if (!main.texture && !main.white) return;
   float x = 0, y = 0;
   textOrigin(style, box, main.width, main.height, x, y);
   if (style.outline > 0 && outlineColor.a > 0) {
     TextCache::Entry& outline = text_->get(style, text, wrap, true);
-    SDL_Surface* tinted = direct() ? text_->tinted(outline, outlineColor.r, outlineColor.g, outlineColor.b) : nullptr;
-    if (tinted) {
+    const int ox = int(x) - (outline.width - main.width) / 2, oy = int(y) - (outline.height - main.height) / 2;
+    const uint8_t oa = uint8_t(outlineColor.a * color.a / 255);
+    SDL_Surface* tinted = nullptr;
+    if (blitText(outline, ox, oy, outlineColor, oa)) {
       ++drawCalls_;
-      blit(tinted, int(x) - (outline.width - main.width) / 2, int(y) - (outline.height - main.height) / 2,
-           uint8_t(outlineColor.a * color.a / 255));
+    } else if (direct() && (tinted = text_->tinted(outline, outlineColor.r, outlineColor.g, outlineColor.b))) {
+      ++drawCalls_;
+      blit(tinted, ox, oy, oa);
     } else if (outline.texture &&
                blendScaledText(outline, outlineColor, uint8_t(outlineColor.a * color.a / 255),
                                x - float(outline.width - main.width) * 0.5f,
@@ -720,6 +732,7 @@ void SdlRenderer::drawTextNow(const TextStyle& style, std::string_view text, con
     }
   }
   ++drawCalls_;
+  if (blitText(main, int(x), int(y), color, color.a)) return;
   if (direct()) {
     if (SDL_Surface* tinted = text_->tinted(main, color.r, color.g, color.b)) {
       blit(tinted, int(x), int(y), color.a);
@@ -831,7 +844,9 @@ void SdlRenderer::preparePicture(const Picture& picture, const RectF& rect) {
   // Only into room the picture has: a size painted ahead pushes out none drawn on screen.
   auto it = pictures_.find(picture.id());
   if (it != pictures_.end() && it->second.size() >= kSizesPerPicture) return;
-  pictureEntry(picture, pw, ph);
+  PictureEntry* e = pictureEntry(picture, pw, ph);
+  // On the full-size canvas the picture is drawn from its copy: read back now, not at its showing.
+  if (e && direct() && !e->surface) pictureSurface(*e, picture.opaque());
 }
 
 TextSize SdlRenderer::measureText(const TextStyle& style, std::string_view text, int wrapWidth) {

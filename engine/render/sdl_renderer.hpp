@@ -144,6 +144,9 @@ class SdlRenderer : public Renderer {
   // Drawing onto the software canvas at any scale: frames can be recorded and kept.
   bool onCanvas() const { return canvas_ && !target_ && !painting_; }
   void blit(SDL_Surface* surface, int x, int y, uint8_t alpha);
+  // A text entry drawn on the direct canvas from its white pixels in colour at alpha, as its
+  // coloured copy would be blitted; false where it cannot be (the copy is drawn then).
+  bool blitText(TextCache::Entry& entry, int x, int y, Color colour, uint8_t alpha);
   // The surface (ARGB) blended onto the direct canvas at (x, y) with mod's colour and opacity
   // applied, as SDL blends such a copy; false where the surfaces are not the kind it knows.
   bool blitModulated(SDL_Surface* surface, int x, int y, Color mod);

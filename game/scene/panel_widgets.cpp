@@ -74,7 +74,11 @@ GameObject& dialog(GameObject& layer, const std::string& name, Vec2 panelSize, G
   backdrop.addComponent<engine::RectTransform>().stretch(-kReach, -kReach, -kReach, -kReach);
   backdrop.addComponent<engine::UiImage>(Color{0, 0, 0, dim});
   panel = &box(root, "Panel", panelSize, {0, 0});
-  static const engine::PicturePtr picture = panelPicture(kPanelWood);
+  // A picture of its own for each panel size: a picture keeps only a few sizes painted, and the
+  // dialogs prepared ahead (each at its own size) would push each other's out before they open.
+  static std::map<std::pair<float, float>, engine::PicturePtr> pictures;
+  engine::PicturePtr& picture = pictures[{panelSize.x, panelSize.y}];
+  if (!picture) picture = panelPicture(kPanelWood);
   image(*panel, picture);
   return root;
 }

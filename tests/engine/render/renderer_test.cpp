@@ -148,7 +148,8 @@ TEST_F(RendererTest, TextCacheStaysWithinItsByteBudget) {
   TextCache& cache = renderer.textCache();
   TextStyle style;
   style.size = 60;
-  // A copy in another colour is held, and counted, too.
+  // On the full-size canvas a text in another colour is drawn from the same white pixels: no
+  // coloured copy is held.
   renderer.beginFrame(Color::rgb(0));
   renderer.drawText(style, "步数", RectF{0, 0, 200, 100}, Color::rgb(0xffffff));
   renderer.endFrame();
@@ -157,7 +158,17 @@ TEST_F(RendererTest, TextCacheStaysWithinItsByteBudget) {
   renderer.drawText(style, "步数", RectF{0, 0, 200, 100}, Color::rgb(0xff0000));
   renderer.endFrame();
   EXPECT_GT(one, size_t(60 * 40 * 4));
-  EXPECT_GT(cache.bytes(), one);
+  EXPECT_EQ(cache.bytes(), one);
+  const Image drawn = renderer.readPixels(RectI{0, 0, 200, 100});
+  int red = 0, other = 0;
+  for (int y = 0; y < 100; ++y)
+    for (int x = 0; x < 200; ++x) {
+      const Color c = drawn.pixel(x, y);
+      red += c.r > 200 && c.g == 0 && c.b == 0;
+      other += c.g > 0 || c.b > 0;
+    }
+  EXPECT_GT(red, 100);  // drawn in red, and only in red
+  EXPECT_EQ(other, 0);
   // A counter with a new number every frame, as the move count after every move.
   const size_t budget = 40 * one;
   cache.setByteBudget(budget);
@@ -814,6 +825,15 @@ TEST_F(RendererTest, TintedAndFadingPicturesBlendAsSdlsBlitWithColourAndAlphaApp
       for (int y = 0; y < kH; ++y)
         for (int x = 0; x < kW; ++x) ASSERT_EQ(ours[size_t(y * kW + x)], sdl[size_t(y * kW + x)]) << "at " << x << "," << y;
     }
+    // A white text drawn in a colour gives the pixels its coloured copy gives.
+    std::vector<uint32_t> white(picture), coloured(picture), viaCopy = before, direct = before;
+    for (uint32_t& p : white) p |= 0x00ffffffu;
+    for (uint32_t& p : coloured) p = (p & 0xff000000u) | 0x00c08040u;
+    for (int y = 0; y < kH; ++y) {
+      canvas_pixels::drawOver(&viaCopy[size_t(y * kW)], &coloured[size_t(y * kW)], kW - y);
+      canvas_pixels::drawOverTinted(&direct[size_t(y * kW)], &white[size_t(y * kW)], kW - y, 0x00c08040u);
+    }
+    EXPECT_EQ(direct, viaCopy);
   }
   canvas_pixels::useWideLoops(true);
   SDL_FreeSurface(canvas);
