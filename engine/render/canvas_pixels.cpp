@@ -111,13 +111,13 @@ __attribute__((target("avx2"))) int copyRowWide(uint32_t* row, const uint32_t* p
   return i;
 }
 
-__attribute__((target("avx2"))) int blendRowWide(uint32_t* row, int count, uint32_t inva, uint32_t add) {
+__attribute__((target("avx2"))) int blendRowWide(uint32_t* row, const uint32_t* from, int count, uint32_t inva, uint32_t add) {
   const __m256i mul = _mm256_set1_epi16(short(inva)), one = _mm256_set1_epi16(1), k257 = _mm256_set1_epi16(257);
   const __m256i zero = _mm256_setzero_si256(), addv = _mm256_set1_epi32(int(add)), keep = _mm256_set1_epi32(0x00ffffff);
   int i = 0;
   for (; i + 8 <= count; i += 8) {
     __m256i* p = reinterpret_cast<__m256i*>(row + i);
-    const __m256i d = _mm256_loadu_si256(p);
+    const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + i));
     __m256i lo = _mm256_mullo_epi16(_mm256_unpacklo_epi8(d, zero), mul);
     __m256i hi = _mm256_mullo_epi16(_mm256_unpackhi_epi8(d, zero), mul);
     lo = _mm256_mulhi_epu16(_mm256_add_epi16(lo, one), k257);
@@ -202,7 +202,7 @@ const bool kWideAvailable = false;
 template <bool kTint>
 int drawOverWide(uint32_t*, const uint32_t*, int, uint32_t) { return 0; }
 int copyRowWide(uint32_t*, const uint32_t*, int) { return 0; }
-int blendRowWide(uint32_t*, int, uint32_t, uint32_t) { return 0; }
+int blendRowWide(uint32_t*, const uint32_t*, int, uint32_t, uint32_t) { return 0; }
 int drawModulatedWide(uint32_t*, const uint32_t*, int, Color) { return 0; }
 int stretchOverWide(uint32_t*, int, const uint32_t*, const int32_t*, Color, bool) { return 0; }
 #endif
@@ -274,11 +274,13 @@ void copyRow(uint32_t* row, const uint32_t* picture, int count) {
   for (; i < count; ++i) row[i] = picture[i] & 0x00ffffffu;
 }
 
-void blendRow(uint32_t* row, int count, Color color) {
+void blendRow(uint32_t* row, int count, Color color) { blendRowFrom(row, row, count, color); }
+
+void blendRowFrom(uint32_t* row, const uint32_t* from, int count, Color color) {
   const uint32_t a = color.a, inva = 255 - a;
   const uint32_t add = (div255(uint32_t(color.r) * a) << 16) | (div255(uint32_t(color.g) * a) << 8) |
                        div255(uint32_t(color.b) * a);
-  int i = wideLoops ? blendRowWide(row, count, inva, add) : 0;
+  int i = wideLoops ? blendRowWide(row, from, count, inva, add) : 0;
 #if defined(__SSE2__)
   // Sixteen channels at a time: widened to 16 bits, multiplied, and divided by 255 as
   // ((v + 1) · 257) >> 16 (equal to v / 255 truncated for every v up to 255 · 255).
@@ -293,12 +295,13 @@ void blendRow(uint32_t* row, int count, Color color) {
   };
   for (; i + 8 <= count; i += 8) {
     __m128i* p = reinterpret_cast<__m128i*>(row + i);
-    const __m128i d0 = _mm_loadu_si128(p), d1 = _mm_loadu_si128(p + 1);
+    const __m128i* q = reinterpret_cast<const __m128i*>(from + i);
+    const __m128i d0 = _mm_loadu_si128(q), d1 = _mm_loadu_si128(q + 1);
     _mm_storeu_si128(p, four(d0));
     _mm_storeu_si128(p + 1, four(d1));
   }
 #endif
-  for (; i < count; ++i) row[i] = blendPixel(row[i], inva, add);
+  for (; i < count; ++i) row[i] = blendPixel(from[i], inva, add);
 }
 
 void drawModulated(uint32_t* row, const uint32_t* picture, int count, Color mod) {

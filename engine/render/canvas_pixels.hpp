@@ -12,6 +12,8 @@ namespace engine::canvas_pixels {
 // canvas: each channel c becomes c·(255 − a)/255 + C·a/255, each product divided down by 255
 // (truncated), and the top byte is 0.
 void blendRow(uint32_t* row, int count, Color color);
+// The same blend of the pixels of from, written to row (the two may be the same row).
+void blendRowFrom(uint32_t* row, const uint32_t* from, int count, Color color);
 
 // Draws count pixels of a picture with an alpha channel (32-bit ARGB words) over a row as SDL's
 // run-length coded blit draws it at full opacity (without the coding, so a new picture is drawn

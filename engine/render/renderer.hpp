@@ -29,6 +29,8 @@ struct RenderStats {
   uint64_t partialFrames = 0;  // frames that redrew only the part that changed
   uint64_t trimmedFills = 0;   // fills drawn only where opaque pictures drawn after them leave them showing
   uint64_t trimmedClears = 0;  // backgrounds drawn only where no opaque picture or fill covers them
+  uint64_t keptPrefixFrames = 0;  // full redraws begun from a kept copy of the commands they share with the last
+  size_t keptPrefixBytes = 0;     // pixel bytes of that copy, while it is held
   size_t cachedTexts = 0;
   size_t cachedPictures = 0;
   size_t textBytes = 0;     // pixel bytes the text cache holds

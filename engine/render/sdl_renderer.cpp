@@ -42,6 +42,7 @@ void SdlRenderer::releaseRenderer() {
     for (auto& e : list) releaseEntry(e);
   pictures_.clear();
   missed_.clear();
+  releaseKeptPrefix();
   if (sdl_) SDL_DestroyRenderer(sdl_);
   sdl_ = nullptr;
   target_ = nullptr;
@@ -206,8 +207,10 @@ SdlRenderer::PictureEntry* SdlRenderer::pictureEntry(const Picture& picture, int
     list.erase(list.begin() + (oldest - list.data()));
     // Commands kept from the last frame may have been drawn scaled from another size.
     lastValid_ = false;
+    releaseKeptPrefix();
   } else if (nearest && best == 0) {
     nearest->lastUsed = frame_;
+    nearest->prepared = false;
     return nearest;
   }
   SDL_Texture* texture = SDL_CreateTexture(sdl_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, pw, ph);
@@ -395,6 +398,7 @@ SDL_Texture* SdlRenderer::pictureTexture(PictureEntry& e) {
 }
 
 void SdlRenderer::setDirectCanvas(SDL_Surface* canvas) {
+  releaseKeptPrefix();
   canvas_ = canvas;
   int w = 0, h = 0;
   outputSize(w, h);
@@ -480,17 +484,19 @@ void SdlRenderer::boundPictures() {
   if (bytes <= kPictureByteBudget) return;
   // Least recently drawn first, down to three quarters of the budget; what the last frame drew
   // stays (it is on the canvas, and a kept canvas draws nothing).
-  std::vector<std::pair<uint64_t, std::pair<uint64_t, size_t>>> ages;
+  std::vector<std::tuple<bool, uint64_t, uint64_t, size_t>> ages;
   for (auto& [id, list] : pictures_)
     for (size_t i = 0; i < list.size(); ++i)
-      if (list[i].lastUsed < lastDrawn_) ages.push_back({list[i].lastUsed, {id, i}});
+      if (list[i].lastUsed < lastDrawn_) ages.emplace_back(list[i].prepared, list[i].lastUsed, id, i);
   std::sort(ages.begin(), ages.end());
   std::map<uint64_t, std::vector<size_t>> drop;
-  for (const auto& [age, at] : ages) {
-    if (bytes <= kPictureByteBudget / 4 * 3) break;
-    bytes -= std::min(bytes, entryBytes(pictures_[at.first][at.second]));
-    drop[at.first].push_back(at.second);
+  for (const auto& [prepared, age, id, index] : ages) {
+    // Pictures painted ahead go only as far as the budget needs.
+    if (bytes <= (prepared ? kPictureByteBudget : kPictureByteBudget / 4 * 3)) break;
+    bytes -= std::min(bytes, entryBytes(pictures_[id][index]));
+    drop[id].push_back(index);
   }
+  if (!drop.empty()) releaseKeptPrefix();  // its pictures may be drawn from other sizes now
   for (auto& [id, indexes] : drop) {
     auto& list = pictures_[id];
     std::sort(indexes.rbegin(), indexes.rend());
@@ -621,7 +627,8 @@ bool SdlRenderer::stretchOnCanvas(const SDL_Surface* src, const RectF& dst, Colo
 bool SdlRenderer::blendScaledText(TextCache::Entry& e, Color color, uint8_t alpha, float x, float y) {
   if (!shortcuts_ || !onCanvas() || directScale_ || SDL_MUSTLOCK(canvas_)) return false;
   SDL_ScaleMode mode;
-  if (SDL_GetTextureScaleMode(e.texture, &mode) != 0 || mode != SDL_ScaleModeNearest) return false;
+  SDL_Texture* texture = text_->texture(e);  // as the SDL renderer would scale it
+  if (!texture || SDL_GetTextureScaleMode(texture, &mode) != 0 || mode != SDL_ScaleModeNearest) return false;
   float s = 1;
   RectI cut;
   if (!wholeScale(s) || !wholeRect(clipped_ ? clip_ : RectI{0, 0, canvasWidth_, canvasHeight_}, s, cut)) return false;
@@ -674,7 +681,7 @@ void SdlRenderer::drawTextNow(const TextStyle& style, std::string_view text, con
     // The text as set in its settled box, stretched onto box by the SDL renderer.
     const int wrap = style.wrap ? std::max(1, int(settled->w)) : 0;
     TextCache::Entry& main = text_->get(style, text, wrap, false);
-    if ((!main.texture && !main.white) || main.width <= 0 || main.height <= 0) return;
+    if (main.empty() || main.width <= 0 || main.height <= 0) return;
     const RectF at = stretchedText(style, *settled, box, main.width, main.height);
     const float kx = at.w / float(main.width), ky = at.h / float(main.height);
     // On the direct canvas from the white text itself; elsewhere through the SDL renderer.
@@ -684,11 +691,12 @@ void SdlRenderer::drawTextNow(const TextStyle& style, std::string_view text, con
         ++drawCalls_;
         return;
       }
-      if (!e.texture) return;
+      SDL_Texture* texture = text_->texture(e);
+      if (!texture) return;
       ++drawCalls_;
-      SDL_SetTextureColorMod(e.texture, c.r, c.g, c.b);
-      SDL_SetTextureAlphaMod(e.texture, alpha);
-      SDL_RenderCopyF(sdl_, e.texture, nullptr, &dst);
+      SDL_SetTextureColorMod(texture, c.r, c.g, c.b);
+      SDL_SetTextureAlphaMod(texture, alpha);
+      SDL_RenderCopyF(sdl_, texture, nullptr, &dst);
     };
     if (style.outline > 0 && outlineColor.a > 0) {
       TextCache::Entry& outline = text_->get(style, text, wrap, true);
@@ -703,7 +711,7 @@ void SdlRenderer::drawTextNow(const TextStyle& style, std::string_view text, con
   }
   int wrap = style.wrap ? std::max(1, int(box.w)) : 0;
   TextCache::Entry& main = text_->get(style, text, wrap, false);
-  if (!main.texture && !main.white) return;
+  if (main.empty()) return;
   float x = 0, y = 0;
   textOrigin(style, box, main.width, main.height, x, y);
   if (style.outline > 0 && outlineColor.a > 0) {
@@ -716,19 +724,19 @@ void SdlRenderer::drawTextNow(const TextStyle& style, std::string_view text, con
     } else if (direct() && (tinted = text_->tinted(outline, outlineColor.r, outlineColor.g, outlineColor.b))) {
       ++drawCalls_;
       blit(tinted, ox, oy, oa);
-    } else if (outline.texture &&
+    } else if (!outline.empty() &&
                blendScaledText(outline, outlineColor, uint8_t(outlineColor.a * color.a / 255),
                                x - float(outline.width - main.width) * 0.5f,
                                y - float(outline.height - main.height) * 0.5f)) {
       ++drawCalls_;
-    } else if (outline.texture) {
+    } else if (SDL_Texture* outlineTexture = text_->texture(outline)) {
       ++drawCalls_;
-      SDL_SetTextureColorMod(outline.texture, outlineColor.r, outlineColor.g, outlineColor.b);
-      SDL_SetTextureAlphaMod(outline.texture, uint8_t(outlineColor.a * color.a / 255));
+      SDL_SetTextureColorMod(outlineTexture, outlineColor.r, outlineColor.g, outlineColor.b);
+      SDL_SetTextureAlphaMod(outlineTexture, uint8_t(outlineColor.a * color.a / 255));
       // The outline glyphs are larger by the outline on every side.
       SDL_FRect d{x - float(outline.width - main.width) * 0.5f, y - float(outline.height - main.height) * 0.5f,
                   float(outline.width), float(outline.height)};
-      SDL_RenderCopyF(sdl_, outline.texture, nullptr, &d);
+      SDL_RenderCopyF(sdl_, outlineTexture, nullptr, &d);
     }
   }
   ++drawCalls_;
@@ -740,10 +748,12 @@ void SdlRenderer::drawTextNow(const TextStyle& style, std::string_view text, con
     }
   }
   if (blendScaledText(main, color, color.a, x, y)) return;
-  SDL_SetTextureColorMod(main.texture, color.r, color.g, color.b);
-  SDL_SetTextureAlphaMod(main.texture, color.a);
+  SDL_Texture* mainTexture = text_->texture(main);
+  if (!mainTexture) return;
+  SDL_SetTextureColorMod(mainTexture, color.r, color.g, color.b);
+  SDL_SetTextureAlphaMod(mainTexture, color.a);
   SDL_FRect dst{x, y, float(main.width), float(main.height)};
-  SDL_RenderCopyF(sdl_, main.texture, nullptr, &dst);
+  SDL_RenderCopyF(sdl_, mainTexture, nullptr, &dst);
 }
 
 void SdlRenderer::fillRect(const RectF& rect, Color color) {
@@ -833,8 +843,8 @@ void SdlRenderer::drawTextScaled(const TextStyle& style, std::string_view text, 
 void SdlRenderer::prepareText(const TextStyle& style, std::string_view text, const RectF& box) {
   if (!sdl_ || text.empty()) return;
   const int wrap = style.wrap ? std::max(1, int(box.w)) : 0;
-  text_->get(style, text, wrap, false);
-  if (style.outline > 0) text_->get(style, text, wrap, true);
+  text_->prepare(style, text, wrap, false);
+  if (style.outline > 0) text_->prepare(style, text, wrap, true);
 }
 
 void SdlRenderer::preparePicture(const Picture& picture, const RectF& rect) {
@@ -843,10 +853,19 @@ void SdlRenderer::preparePicture(const Picture& picture, const RectF& rect) {
   const int pw = std::max(1, int(std::lround(rect.w * scale))), ph = std::max(1, int(std::lround(rect.h * scale)));
   // Only into room the picture has: a size painted ahead pushes out none drawn on screen.
   auto it = pictures_.find(picture.id());
-  if (it != pictures_.end() && it->second.size() >= kSizesPerPicture) return;
+  if (it != pictures_.end()) {
+    for (PictureEntry& e : it->second)
+      if (e.width == pw && e.height == ph) {
+        e.lastUsed = frame_;  // keeps its mark: drawn already, or not yet
+        return;
+      }
+    if (it->second.size() >= kSizesPerPicture) return;
+  }
   PictureEntry* e = pictureEntry(picture, pw, ph);
+  if (!e) return;
+  e->prepared = true;
   // On the full-size canvas the picture is drawn from its copy: read back now, not at its showing.
-  if (e && direct() && !e->surface) pictureSurface(*e, picture.opaque());
+  if (direct() && !e->surface) pictureSurface(*e, picture.opaque());
 }
 
 TextSize SdlRenderer::measureText(const TextStyle& style, std::string_view text, int wrapWidth) {
@@ -969,6 +988,7 @@ bool SdlRenderer::capture(const std::string& path) {
 }
 
 void SdlRenderer::releaseUnused() {
+  releaseKeptPrefix();
   for (auto it = pictures_.begin(); it != pictures_.end();) {
     std::erase_if(it->second, [this](PictureEntry& e) {
       if (e.lastUsed >= lastDrawn_) return false;
@@ -990,6 +1010,8 @@ RenderStats SdlRenderer::stats() const {
   s.partialFrames = partialFrames_;
   s.trimmedFills = trimmedFills_;
   s.trimmedClears = trimmedClears_;
+  s.keptPrefixFrames = keptPrefixFrames_;
+  s.keptPrefixBytes = prefixPixels_ ? prefixWords_ * sizeof(uint32_t) : 0;
   for (const auto& [id, list] : pictures_) s.cachedPictures += list.size();
   s.pictureBytes = pictureBytes();
   if (text_) {

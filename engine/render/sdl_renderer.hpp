@@ -21,8 +21,9 @@ namespace engine {
 
 class SdlRenderer : public Renderer {
  public:
-  // Pixel bytes the painted pictures may hold before the least recently drawn go.
-  static constexpr size_t kPictureByteBudget = size_t(24) << 20;
+  // Pixel bytes the painted pictures may hold before the least recently drawn go: the play
+  // screen's art with every dialog's panel painted ahead fits (about 25 MB at 1080 × 1920).
+  static constexpr size_t kPictureByteBudget = size_t(32) << 20;
   ~SdlRenderer() override;
   SdlRenderer(const SdlRenderer&) = delete;
   SdlRenderer& operator=(const SdlRenderer&) = delete;
@@ -110,6 +111,7 @@ class SdlRenderer : public Renderer {
     SDL_Surface* surface = nullptr;  // the texture read back, for direct blits
     bool surfaceOpaque = false;      // the copy is drawn without blending
     std::vector<TintedPicture> tinted;  // opaque pictures on the software canvas, by tint
+    bool prepared = false;  // painted ahead of its first drawing (preparePicture), not drawn since
   };
   static void releaseEntry(PictureEntry& e);
   const TintedPicture* tintedPicture(PictureEntry& entry, Color tint);
@@ -136,7 +138,8 @@ class SdlRenderer : public Renderer {
   // The texture, made again from the copy where it was dropped.
   SDL_Texture* pictureTexture(PictureEntry& entry);
   // Past the picture budget, the pictures drawn least recently are dropped (painted again when
-  // they are drawn again), so screens passed through do not hold their art.
+  // they are drawn again), so screens passed through do not hold their art; those painted ahead
+  // of a panel's first opening and not drawn yet go last.
   void boundPictures();
   size_t pictureBytes() const;
   static size_t entryBytes(const PictureEntry& e);
@@ -208,12 +211,36 @@ class SdlRenderer : public Renderer {
   // The pixels the command paints whatever lies under them, as paintsAll reckons them.
   bool paintedWhole(const Command& c, RectI& painted) const;
   // uncovered_ gets the parts of area that no recorded command paints whole (area itself when
-  // it cannot tell); false when no command covers any of it.
-  bool uncovered(const RectI& area);
+  // it cannot tell); false when no command covers any of it. Only the first upTo commands count.
+  bool uncovered(const RectI& area, size_t upTo = SIZE_MAX);
   static constexpr size_t kMaxUncovered = 32;
   // The last recorded command that paints all of area (SIZE_MAX: none): the redraw of area can
   // start there, without the background.
   size_t firstShown(const RectI& area) const;
+  // Frames whose first commands repeat the last frame's and are drawn in full (a dim fading in
+  // over a still screen, a panel over it): the canvas as those commands leave it is kept, and
+  // the next such frame starts from the copy instead of drawing them; a translucent fill over the
+  // whole canvas right after them is blended from the copy in the same pass. The copy is taken
+  // as such a fill is first drawn over a kept frame (the canvas then shows those commands), or in
+  // a full redraw that shares them with the last frame. On the full-size direct canvas only.
+  // True when the frame was drawn so; from: the last command that paints the whole canvas.
+  bool drawFromKeptPrefix(size_t from);
+  // The number of first commands this full redraw shares with the last frame and should keep a
+  // copy after (0: none worth it).
+  size_t prefixToKeep(size_t from) const;
+  // Drawing the first n commands touches more pixels than copying the canvas does.
+  bool worthKeeping(size_t n, size_t from) const;
+  // Copies the canvas as the first n commands left it; with blend, also draws commands_[n] (a
+  // whole-canvas translucent fill) in the same pass.
+  void keepPrefix(size_t n, bool blend);
+  // commands_[i] is a translucent fill over the whole canvas, blended where the copy can do it.
+  bool wholeCanvasBlend(size_t i) const;
+  // The frame's first commands are those the copy holds.
+  bool startsWithKeptPrefix() const;
+  void releaseKeptPrefix();
+  // Frames that draw nothing from the copy before it is freed (2 s): a dialog left open a while
+  // still closes from it; a screen that changes under it frees it at once.
+  static constexpr int kPrefixIdleFrames = 120;
   static constexpr size_t kMaxDamageRects = 8;
   static constexpr int64_t kDamageSlack = 64 * 64;  // pixels a merge may add for free
 
@@ -252,6 +279,13 @@ class SdlRenderer : public Renderer {
   uint64_t partialFrames_ = 0;
   uint64_t trimmedFills_ = 0;
   uint64_t trimmedClears_ = 0;
+  uint64_t keptPrefixFrames_ = 0;
+  std::unique_ptr<uint32_t[]> prefixPixels_;  // the canvas rows (pitch included) after prefixCommands_
+  size_t prefixWords_ = 0;
+  std::vector<Command> prefixCommands_;  // the commands the copy holds, from the frame it was taken
+  Color prefixClear_{};
+  int prefixIdle_ = 0;
+  bool prefixUsed_ = false;  // this frame took or used the copy
   std::vector<RectI> uncovered_, pieces_;
   std::vector<RectI> covers_;
   std::vector<RectI> damage_;

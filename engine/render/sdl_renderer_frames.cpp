@@ -13,6 +13,7 @@
 #include <string>
 #include <tuple>
 
+#include "engine/render/canvas_pixels.hpp"
 #include "engine/render/canvas_rects.hpp"
 
 namespace engine {
@@ -168,13 +169,13 @@ bool SdlRenderer::paintsAll(const Command& c, const RectI& area) const {
   return paintedWhole(c, g) && intersect(g, area) == area;
 }
 
-bool SdlRenderer::uncovered(const RectI& area) {
+bool SdlRenderer::uncovered(const RectI& area, size_t upTo) {
   // What lies under a pixel that some command paints whole never shows, the background least of
   // all: two screens sliding past each other each cover a part of the canvas.
   uncovered_.assign(1, area);
   if (!shortcuts_ || !directScale_) return false;
   bool any = false;
-  for (size_t i = 0; i < count_ && !uncovered_.empty(); ++i) {
+  for (size_t i = 0; i < std::min(count_, upTo) && !uncovered_.empty(); ++i) {
     RectI g;
     if (!paintedWhole(commands_[i], g) || canvas_rects::empty(intersect(g, area))) continue;
     any = true;
@@ -233,7 +234,15 @@ void SdlRenderer::drawRecorded() {
     ++skippedFrames_;  // the canvas already shows this frame
   } else if (appended) {
     ++partialFrames_;
-    for (size_t i = lastCount_; i < count_; ++i) execute(commands_[i], nullptr);
+    size_t i = lastCount_;
+    // A dim laid over the still screen (a dialog opening) is likely to fade: the canvas, which
+    // shows that screen, is kept as the dim is blended.
+    if (wholeCanvasBlend(i) && worthKeeping(i, SIZE_MAX)) {
+      keepPrefix(i, true);
+      ++drawCalls_;
+      ++i;
+    }
+    for (; i < count_; ++i) execute(commands_[i], nullptr);
   } else if (!full && directScale_ && damaged < 0.5 * double(canvasWidth_) * canvasHeight_) {
     ++partialFrames_;
     // Each damaged rectangle is drawn afresh, from the last command that paints all of it (what
@@ -254,31 +263,159 @@ void SdlRenderer::drawRecorded() {
     SDL_RenderSetClipRect(sdl_, nullptr);
     const RectI canvas{0, 0, canvasWidth_, canvasHeight_};
     size_t from = firstShown(canvas);
-    if (from == SIZE_MAX) {
-      if (uncovered(canvas) && !SDL_MUSTLOCK(canvas_)) {
-        ++trimmedClears_;
-        SDL_RenderFlush(sdl_);
-        for (const RectI& u : uncovered_) fillCanvas(u, clearColor_);
-      } else {
-        clearCanvas(clearColor_);
+    if (!drawFromKeptPrefix(from)) {
+      // A copy kept after the first `keep` commands must not depend on what the canvas showed
+      // before: the background is filled wherever those commands leave it showing.
+      const size_t keep = prefixToKeep(from);
+      if (from == SIZE_MAX) {
+        if (uncovered(canvas, keep ? keep : SIZE_MAX) && !SDL_MUSTLOCK(canvas_)) {
+          ++trimmedClears_;
+          SDL_RenderFlush(sdl_);
+          for (const RectI& u : uncovered_) fillCanvas(u, clearColor_);
+        } else {
+          clearCanvas(clearColor_);
+        }
+        from = 0;
       }
-      from = 0;
-    }
-    for (size_t i = from; i < count_; ++i) {
-      const Command& c = commands_[i];
-      if (c.kind == Command::Kind::Fill && shortcuts_ && !directScale_ && fillAroundCovers(i)) {
-        ++trimmedFills_;
-        continue;
+      for (size_t i = from; i < count_; ++i) {
+        const Command& c = commands_[i];
+        if (keep && i == keep) {
+          const bool blend = wholeCanvasBlend(i);
+          keepPrefix(keep, blend);
+          if (blend) {
+            ++drawCalls_;
+            continue;
+          }
+        }
+        if (c.kind == Command::Kind::Fill && shortcuts_ && !directScale_ && fillAroundCovers(i)) {
+          ++trimmedFills_;
+          continue;
+        }
+        execute(c, nullptr);
       }
-      execute(c, nullptr);
     }
   }
+  if (prefixPixels_) {
+    // 8 MB at full size: freed once the screen under it changes, or after a while unused.
+    if (prefixUsed_) prefixIdle_ = 0;
+    else if (!startsWithKeptPrefix() || ++prefixIdle_ > kPrefixIdleFrames) releaseKeptPrefix();
+  }
+  prefixUsed_ = false;
   SDL_RenderSetClipRect(sdl_, nullptr);
   clipped_ = false;
   std::swap(commands_, last_);
   std::swap(count_, lastCount_);
   lastClear_ = clearColor_;
   lastValid_ = true;
+}
+
+bool SdlRenderer::wholeCanvasBlend(size_t i) const {
+  if (i >= count_ || !shortcuts_ || !directScale_ || SDL_MUSTLOCK(canvas_) ||
+      canvas_->format->format != SDL_PIXELFORMAT_RGB888)
+    return false;
+  const Command& c = commands_[i];
+  const RectF& r = c.rect;
+  constexpr float kFar = 1e8f;
+  if (c.kind != Command::Kind::Fill || c.color.a == 0 || c.color.a == 255 ||
+      !(std::fabs(r.x) < kFar && std::fabs(r.y) < kFar && std::fabs(r.w) < kFar && std::fabs(r.h) < kFar))
+    return false;
+  // The pixels the fill blends (as blendFillOnCanvas reckons them) are every pixel of the canvas.
+  const RectI canvas{0, 0, canvas_->w, canvas_->h};
+  RectI area = intersect(canvas, RectI{int(r.x), int(r.y), std::max(int(r.w), 1), std::max(int(r.h), 1)});
+  if (c.clipped) area = intersect(area, c.clip);
+  return area == canvas;
+}
+
+bool SdlRenderer::worthKeeping(size_t n, size_t from) const {
+  const RectI whole{0, 0, canvasWidth_, canvasHeight_};
+  if (from == SIZE_MAX)
+    for (size_t i = n; i-- > 0;)
+      if (paintsAll(commands_[i], whole)) {
+        from = i;
+        break;
+      }
+  const double canvas = double(canvasWidth_) * canvasHeight_;
+  double work = from == SIZE_MAX ? canvas : 0;  // the background
+  for (size_t i = from == SIZE_MAX ? 0 : from; i < n; ++i) work += double(commands_[i].bounds.w) * commands_[i].bounds.h;
+  return work > 1.5 * canvas;
+}
+
+size_t SdlRenderer::prefixToKeep(size_t from) const {
+  if (!shortcuts_ || !directScale_ || SDL_MUSTLOCK(canvas_) || !(clearColor_ == lastClear_)) return 0;
+  size_t n = 0;
+  for (const size_t m = std::min(count_, lastCount_); n < m && commands_[n].sameAs(last_[n]);) ++n;
+  // Something after it changed, and what it draws still shows.
+  if (n == 0 || n >= count_ || (from != SIZE_MAX && from >= n)) return 0;
+  return worthKeeping(n, from) ? n : 0;
+}
+
+void SdlRenderer::keepPrefix(size_t n, bool blend) {
+  SDL_RenderFlush(sdl_);
+  const size_t stride = size_t(canvas_->pitch) / 4, words = stride * size_t(canvas_->h);
+  if (!prefixPixels_ || prefixWords_ != words) {
+    prefixPixels_.reset(new uint32_t[words]);  // written row by row below, not cleared first
+    prefixWords_ = words;
+  }
+  const Color fill = blend ? commands_[n].color : Color{};
+  for (int y = 0; y < canvas_->h; ++y) {
+    auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(canvas_->pixels) + size_t(y) * size_t(canvas_->pitch));
+    std::memcpy(&prefixPixels_[size_t(y) * stride], row, size_t(canvas_->w) * 4);
+    if (blend) canvas_pixels::blendRow(row, canvas_->w, fill);  // the row is still in the cache
+  }
+  prefixCommands_.assign(commands_.begin(), commands_.begin() + std::ptrdiff_t(n));
+  prefixClear_ = clearColor_;
+  prefixUsed_ = true;
+}
+
+bool SdlRenderer::startsWithKeptPrefix() const {
+  const size_t n = prefixCommands_.size();
+  if (!(clearColor_ == prefixClear_) || count_ < n) return false;
+  for (size_t i = 0; i < n; ++i)
+    if (!commands_[i].sameAs(prefixCommands_[i])) return false;
+  return true;
+}
+
+bool SdlRenderer::drawFromKeptPrefix(size_t from) {
+  const size_t n = prefixCommands_.size();
+  if (!prefixPixels_ || !shortcuts_ || !directScale_ || SDL_MUSTLOCK(canvas_) ||
+      prefixWords_ != size_t(canvas_->pitch) / 4 * size_t(canvas_->h) || (from != SIZE_MAX && from >= n) ||
+      !startsWithKeptPrefix())
+    return false;
+  SDL_RenderFlush(sdl_);
+  const bool blend = wholeCanvasBlend(n);
+  const Color fill = blend ? commands_[n].color : Color{};
+  const size_t stride = size_t(canvas_->pitch) / 4;
+  for (int y = 0; y < canvas_->h; ++y) {
+    auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(canvas_->pixels) + size_t(y) * size_t(canvas_->pitch));
+    const uint32_t* kept = &prefixPixels_[size_t(y) * stride];
+    if (blend) canvas_pixels::blendRowFrom(row, kept, canvas_->w, fill);
+    else std::memcpy(row, kept, size_t(canvas_->w) * 4);
+  }
+  if (blend) ++drawCalls_;
+  // Where this frame shares more with the last one than the copy holds, the copy is taken again
+  // after the longer run of commands.
+  const size_t longer = prefixToKeep(from);
+  for (size_t i = n + (blend ? 1 : 0); i < count_; ++i) {
+    if (longer > n && i == longer) {
+      const bool blendNext = wholeCanvasBlend(i);
+      keepPrefix(longer, blendNext);
+      if (blendNext) {
+        ++drawCalls_;
+        continue;
+      }
+    }
+    execute(commands_[i], nullptr);
+  }
+  ++keptPrefixFrames_;
+  prefixUsed_ = true;
+  return true;
+}
+
+void SdlRenderer::releaseKeptPrefix() {
+  prefixPixels_.reset();
+  prefixWords_ = 0;
+  prefixCommands_.clear();
+  prefixIdle_ = 0;
 }
 
 bool SdlRenderer::coverRect(const Command& c, float scale, RectI& out) const {

@@ -4,6 +4,7 @@
 #include <SDL_ttf.h>
 
 #include <algorithm>
+#include <tuple>
 #include <vector>
 
 #include "engine/core/log.hpp"
@@ -141,6 +142,7 @@ TextCache::Entry& TextCache::get(const TextStyle& style, std::string_view text, 
   if (it != entries_.end()) {
     ++hits_;
     it->second.lastUsed = frame_;
+    it->second.prepared = false;
     return it->second;
   }
   Entry e = entryOf(render(style, std::string(text), wrapWidth, outlinePass));
@@ -185,16 +187,45 @@ SDL_Surface* TextCache::render(const TextStyle& style, const std::string& text, 
 TextCache::Entry TextCache::entryOf(SDL_Surface* surface) {
   Entry e;
   if (!surface) return e;
-  e.texture = SDL_CreateTextureFromSurface(renderer_, surface);
   e.width = surface->w;
   e.height = surface->h;
-  if (e.texture) e.bytes += size_t(surface->w) * size_t(surface->h) * 4;
-  if (keepSurfaces_) e.bytes += surfaceBytes(surface);
-  if (keepSurfaces_)
+  if (keepSurfaces_) {
+    // The texture waits until something draws the text through the SDL renderer.
     e.white = surface;
-  else
-    SDL_FreeSurface(surface);
-  if (e.texture) SDL_SetTextureBlendMode(e.texture, SDL_BLENDMODE_BLEND);
+    e.bytes += surfaceBytes(surface);
+    return e;
+  }
+  e.texture = SDL_CreateTextureFromSurface(renderer_, surface);
+  SDL_FreeSurface(surface);
+  if (e.texture) {
+    e.bytes += size_t(e.width) * size_t(e.height) * 4;
+    SDL_SetTextureBlendMode(e.texture, SDL_BLENDMODE_BLEND);
+  }
+  return e;
+}
+
+SDL_Texture* TextCache::texture(Entry& e) {
+  if (e.texture || !e.white) return e.texture;
+  e.texture = SDL_CreateTextureFromSurface(renderer_, e.white);
+  if (!e.texture) {
+    log::error(std::string("text cache: cannot make a text texture: ") + SDL_GetError());
+    return nullptr;
+  }
+  SDL_SetTextureBlendMode(e.texture, SDL_BLENDMODE_BLEND);
+  const size_t n = size_t(e.width) * size_t(e.height) * 4;
+  e.bytes += n;
+  bytes_ += n;
+  return e.texture;
+}
+
+TextCache::Entry& TextCache::prepare(const TextStyle& style, std::string_view text, int wrapWidth, bool outlinePass) {
+  setKey(style, text, wrapWidth, outlinePass);
+  if (auto it = entries_.find(key_); it != entries_.end()) {
+    it->second.lastUsed = frame_;  // keeps its mark: drawn already, or not yet
+    return it->second;
+  }
+  Entry& e = get(style, text, wrapWidth, outlinePass);
+  e.prepared = true;
   return e;
 }
 
@@ -228,19 +259,23 @@ TextSize TextCache::measure(const TextStyle& style, std::string_view text, int w
 void TextCache::endFrame() {
   ++frame_;
   if (entries_.size() <= budget_ && bytes_ <= byteBudget_) return;
-  // Drop the least recently used entries down to three quarters of both budgets.
-  std::vector<std::pair<uint64_t, const std::string*>> ages;
+  // Drop the least recently used entries down to three quarters of both budgets; texts set ahead
+  // of a panel's first opening and not drawn yet go last, so that what was prepared is still
+  // there when the panel opens, as long as the budget holds it.
+  std::vector<std::tuple<bool, uint64_t, const std::string*>> ages;
   ages.reserve(entries_.size());
-  for (auto& [key, entry] : entries_) ages.emplace_back(entry.lastUsed, &key);
-  std::sort(ages.begin(), ages.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  for (auto& [key, entry] : entries_) ages.emplace_back(entry.prepared, entry.lastUsed, &key);
+  std::sort(ages.begin(), ages.end());
   const size_t keepEntries = budget_ * 3 / 4, keepBytes = byteBudget_ / 4 * 3;
   std::vector<std::string> keys;
   size_t entries = entries_.size(), bytes = bytes_;
   for (size_t i = 0; i < ages.size() && (entries > keepEntries || bytes > keepBytes); ++i) {
-    if (ages[i].first + 1 >= frame_) break;  // never drop what this frame used
-    keys.push_back(*ages[i].second);
+    const auto& [prepared, lastUsed, key] = ages[i];
+    if (lastUsed + 1 >= frame_) continue;  // never drop what this frame used
+    if (prepared && entries <= budget_ && bytes <= byteBudget_) break;  // these go only as far as needed
+    keys.push_back(*key);
     --entries;
-    bytes -= std::min(bytes, entries_.find(*ages[i].second)->second.bytes);
+    bytes -= std::min(bytes, entries_.find(*key)->second.bytes);
   }
   for (const auto& k : keys) {
     auto it = entries_.find(k);

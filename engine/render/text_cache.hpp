@@ -24,15 +24,19 @@ namespace engine {
 class TextCache {
  public:
   struct Entry {
-    SDL_Texture* texture = nullptr;  // white text; nullptr for an empty or unrenderable text
+    // White text, made on first use where the surfaces are kept (see texture()).
+    SDL_Texture* texture = nullptr;
     int width = 0;
     int height = 0;
     uint64_t lastUsed = 0;
     SDL_Surface* white = nullptr;  // kept only with keepSurfaces (for direct blits)
+    bool prepared = false;  // set ahead of its first drawing (prepare) and not drawn since
     std::vector<std::pair<uint32_t, SDL_Surface*>> tinted;  // by colour: pre-coloured copies
     std::array<std::pair<uint64_t, SDL_Surface*>, 2> scaled{};  // by colour and size: see scaledTint
     uint8_t nextScaled = 0;
     size_t bytes = 0;  // pixel bytes of the texture and the surfaces above
+    // Nothing to draw: an empty or unrenderable text.
+    bool empty() const { return !texture && !white; }
   };
 
   TextCache(SDL_Renderer* renderer, FontLibrary& fonts) : renderer_(renderer), fonts_(fonts) {}
@@ -42,6 +46,14 @@ class TextCache {
 
   // The texture of the text (outline > 0 in the style: the outline texture when outlinePass).
   Entry& get(const TextStyle& style, std::string_view text, int wrapWidth, bool outlinePass);
+  // The white texture of an entry (nullptr for an empty one). Where the surfaces are kept it is
+  // made from the white surface only when a text is drawn through the SDL renderer (stretched,
+  // into a render target, at a reduced scale): a text blitted straight onto the canvas holds its
+  // pixels in its surfaces alone.
+  SDL_Texture* texture(Entry& entry);
+  // The entry as get() gives it, marked as set ahead of its first drawing: until it is drawn, the
+  // cache drops it only after every entry that is not so marked (see endFrame).
+  Entry& prepare(const TextStyle& style, std::string_view text, int wrapWidth, bool outlinePass);
   // The text in this colour as a run-length encoded surface (needs keepSurfaces).
   SDL_Surface* tinted(Entry& entry, uint8_t r, uint8_t g, uint8_t b);
   // The text in this colour at w × h, picked pixel by pixel as SDL's scaling blit picks them, in
@@ -52,7 +64,8 @@ class TextCache {
   // Text size; a large text keeps only its size until it is drawn.
   TextSize measure(const TextStyle& style, std::string_view text, int wrapWidth);
 
-  // Called once a frame: ages entries and trims the cache above its budget.
+  // Called once a frame: ages entries and trims the cache above its budget, least recently used
+  // first, texts prepared and not drawn yet last.
   void endFrame();
   void clear();
   // Drops every entry the last frame did not use.

@@ -214,6 +214,53 @@ TEST_F(RendererTest, PicturesOfScreensPassedThroughAreDroppedPastTheBudget) {
   EXPECT_EQ(renderer.stats().pictureBuilds, builds);
 }
 
+TEST_F(RendererTest, WhatWasPreparedAheadOutlastsTheBudgetsUntilItIsFirstDrawn) {
+  // A closed dialog's text and picture, set and painted ahead, stay while screens passing
+  // through push the caches past their budgets; once drawn they age like everything else.
+  TextStyle style;
+  style.size = 40;
+  int paints = 0;
+  auto panel = Picture::make([&](Painter& p, int w, int h) {
+    ++paints;
+    p.roundedRect(RectF{0, 0, float(w), float(h)}, 6, Color::rgb(0x805020));
+  });
+  std::vector<PicturePtr> art;
+  for (int i = 0; i < 6; ++i)
+    art.push_back(Picture::make([i](Painter& p, int w, int h) { p.fillRect(RectF{0, 0, float(w), float(h)}, Color::rgb(0x102030 * (i + 1))); }, true));
+  renderer.prepareText(style, "确定", RectF{0, 0, 200, 100});
+  renderer.preparePicture(*panel, RectF{0, 0, 60, 40});
+  ASSERT_EQ(paints, 1);
+  renderer.textCache().setByteBudget(renderer.textCache().bytes() * 6);
+  int counter = 0;
+  auto passThrough = [&] {
+    for (const PicturePtr& big : art)
+      for (int frame = 0; frame < 3; ++frame) {
+        renderer.beginFrame(Color::rgb(0));
+        renderer.drawPicture(*big, RectF{0, 0, 1500, 1500});
+        renderer.drawText(style, std::to_string(++counter * 7919), RectF{0, 0, 200, 100}, Color::rgb(0xffffff));
+        renderer.endFrame();
+      }
+    EXPECT_LE(renderer.textCache().size(), 7u);  // the budgets held
+    EXPECT_LE(renderer.stats().pictureBytes, SdlRenderer::kPictureByteBudget + size_t(2 * 1500 * 1500 * 4));
+  };
+  auto openDialog = [&] {
+    renderer.beginFrame(Color::rgb(0));
+    renderer.drawPicture(*panel, RectF{0, 0, 60, 40});
+    renderer.drawText(style, "确定", RectF{0, 0, 200, 100}, Color::rgb(0xffffff));
+    renderer.endFrame();
+  };
+  passThrough();
+  uint64_t texts = renderer.stats().textBuilds;
+  openDialog();
+  EXPECT_EQ(renderer.stats().textBuilds, texts);  // both still there at the first opening
+  EXPECT_EQ(paints, 1);
+  passThrough();
+  texts = renderer.stats().textBuilds;
+  openDialog();
+  EXPECT_EQ(renderer.stats().textBuilds, texts + 1);  // drawn once, they went as the oldest
+  EXPECT_EQ(paints, 2);
+}
+
 TEST_F(RendererTest, PicturesInUseOrUnderTheBudgetAreKept) {
   // A picture not drawn for a long while is kept while the budget allows (a panel shown again
   // after a long video); one in every frame is kept whatever passes through, even where the
@@ -498,6 +545,120 @@ TEST_F(RendererTest, RedrawingOnlyWhatChangedGivesTheSamePixelsAsFullFrames) {
     EXPECT_GT(st.partialFrames, 30u);
     EXPECT_EQ(reference.stats().skippedFrames + reference.stats().partialFrames, 0u);
   }
+}
+
+TEST_F(RendererTest, AFadeOverAStillScreenStartsFromTheKeptCanvasWithTheSamePixels) {
+  // A dialog opening over a still screen: a dim fading in and a panel on top, in full redraws
+  // whose first commands repeat the last frame's. The canvas kept after those commands (and the
+  // dim blended from it) must give exactly the pixels of a canvas that clears and draws
+  // everything through SDL: also when a command of the screen changes mid-fade, when the fill
+  // does not cover the whole canvas or is clipped, and after the copy was freed. The screen's
+  // backdrop leaves a strip of background that the panel covers in part: the copy must not hold
+  // what the panel hid.
+  HeadlessRenderer tracked{HeadlessRenderer::Options{200, 150, 0, 0}};
+  HeadlessRenderer reference{HeadlessRenderer::Options{200, 150, 0, 0}};
+  reference.setDamageTracking(false);
+  reference.setCanvasShortcuts(false);
+  auto ground = Picture::make(
+      [](Painter& p, int w, int h) { p.gradientRect(RectF{0, 0, float(w), float(h)}, 0, Color::rgb(0x304050), Color::rgb(0x806040)); },
+      true);
+  auto card = Picture::make([](Painter& p, int w, int h) {
+    p.roundedRect(RectF{2, 2, float(w) - 4, float(h) - 4}, 6, Color::rgb(0xc08040));
+    p.star(float(w) / 2, float(h) / 2, float(w) / 3, float(w) / 7, Color::rgb(0xffe080, 200));
+  });
+  auto panel = Picture::make([](Painter& p, int w, int h) { p.fillRect(RectF{0, 0, float(w), float(h)}, Color::rgb(0xd0b080)); },
+                             true);
+  TextStyle style;
+  style.size = 16;
+  style.outline = 2;
+  struct Frame {
+    bool dialog = false;
+    uint8_t dim = 0;
+    RectF dimRect{0, 0, 200, 150};
+    bool dimClipped = false;
+    float cardX = 20;
+    float groundX = 0;
+    RectF panelRect{150, 40, 50, 70};  // over the strip the backdrop leaves (x 180..200), in part
+  } f;
+  auto draw = [&](HeadlessRenderer& r) {
+    r.beginFrame(Color::rgb(0x101418));
+    r.drawPicture(*ground, RectF{f.groundX, 0, 180, 150});
+    for (int i = 0; i < 3; ++i) r.drawPicture(*card, RectF{f.cardX + float(i) * 50, 30, 45, 60});
+    r.drawText(style, "横刀立马", RectF{10, 100, 160, 30}, Color::rgb(0xffffff), Color::rgb(0x202020));
+    if (f.dialog) {
+      const RectF clip{30, 20, 120, 90};
+      if (f.dimClipped) r.setClip(&clip);
+      r.fillRect(f.dimRect, Color{0, 0, 0, f.dim});
+      if (f.dimClipped) r.setClip(nullptr);
+      r.drawPicture(*panel, f.panelRect);
+      r.drawText(style, "确定", f.panelRect, Color::rgb(0x402010), Color::rgb(0xffffff));
+    }
+    r.endFrame();
+  };
+  int frame = 0;
+  auto both = [&](const char* what) {
+    draw(tracked);
+    draw(reference);
+    ASSERT_EQ(tracked.readPixels(RectI{0, 0, 200, 150}).rgba, reference.readPixels(RectI{0, 0, 200, 150}).rgba)
+        << what << ", frame " << frame;
+    ++frame;
+  };
+  auto kept = [&] { return tracked.stats().keptPrefixFrames; };
+  auto held = [&] { return tracked.stats().keptPrefixBytes; };
+  both("still screen");
+  both("still screen, kept");
+  f.dialog = true;
+  for (int a = 20; a <= 140; a += 20) {
+    f.dim = uint8_t(a);
+    f.panelRect.x = 150 - float(a) / 10;  // the panel moves a little as the dim fades in
+    both("fading in");
+  }
+  EXPECT_EQ(kept(), 6u);  // the dim's first frame kept the canvas; all the others began from it
+  EXPECT_GT(held(), 0u);
+  uint64_t before = kept();
+  for (int step = 0; step < 4; ++step) {
+    f.dim = uint8_t(150 + step * 10);
+    f.cardX += 6;  // the screen under the dim changes: its commands no longer match the copy
+    f.panelRect.x -= 2;  // and the strip the panel hid shows in part
+    both("a card under the dim moves");
+  }
+  EXPECT_GT(kept(), before);  // from a copy of what lies under the cards
+  before = kept();
+  for (int step = 0; step < 4; ++step) {
+    f.dim = uint8_t(200 + step * 10);
+    f.dimRect = RectF{0.5f, 0, 199, 150};  // misses the last column: blended on its own
+    both("a fill short of the canvas");
+  }
+  EXPECT_GT(kept(), before);
+  before = kept();
+  for (int step = 0; step < 3; ++step) {
+    f.dim = uint8_t(100 + step * 10);
+    f.dimRect = RectF{0, 0, 200, 150};
+    f.dimClipped = true;
+    both("a clipped fill");
+  }
+  f.dimClipped = false;
+  EXPECT_GT(kept(), before);  // its first frame (the others redraw only the clip)
+  for (int step = 0; step < 5; ++step) both("the dialog stays open");
+  EXPECT_GT(held(), 0u);  // kept for its closing
+  f.dialog = false;
+  f.groundX = 1;
+  both("the dialog closes and the screen moves");
+  EXPECT_EQ(held(), 0u);
+  const uint64_t beforeRelease = kept();
+  f.dialog = true;
+  for (int a = 30; a <= 150; a += 30) {
+    f.dim = uint8_t(a);
+    both("fading in after the copy was freed");
+  }
+  EXPECT_EQ(kept(), beforeRelease + 4);
+  for (int step = 0; step < 130; ++step) both("the dialog stays open for a long time");
+  EXPECT_EQ(held(), 0u);
+  for (int a = 120; a >= 0; a -= 40) {
+    f.dim = uint8_t(a);
+    both("fading out");
+  }
+  EXPECT_EQ(reference.stats().keptPrefixFrames, 0u);
 }
 
 TEST_F(RendererTest, ScreensSlidingPastEachOtherCoverTheBackgroundWithTheSamePixels) {
