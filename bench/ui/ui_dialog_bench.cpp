@@ -244,7 +244,8 @@ constexpr int kOpeningFrames = 14;  // the 0.2 s animation and a frame after it
 }
 
 // Every frame of an opening, the opening call with the first: the frame's CPU time, its largest
-// (max_ms, at frame max_at; 0 is the first), the first frame (first_ms) and the mean of all. /0: a
+// (max_ms, at frame max_at; 0 is the first), the first frame (first_ms) and the mean of all; the
+// texts set and pictures painted in an opening, and its frames begun from a kept canvas. /0: a
 // fresh game for each opening (untimed), so each is the first opening of that dialog; /1: the same
 // game opening the dialog again and again (after an opening not counted), its frames shifted by a varying part of a frame (as a
 // real clock's frames fall), so the animation passes through sizes it has not drawn before.
@@ -253,7 +254,7 @@ void BM_EveryFrameOfAnOpening(benchmark::State& state) {
   const bool fresh = state.range(1) == 0;
   state.SetLabel(std::string(d.name) + (fresh ? " first" : " again"));
   std::unique_ptr<Game> g;
-  double maxMs = 0, firstMs = 0, sum = 0;
+  double maxMs = 0, firstMs = 0, sum = 0, textBuilds = 0, pictureBuilds = 0, keptFrames = 0;
   int maxAt = 0, frames = 0, openings = 0;
   for (auto _ : state) {
     state.PauseTiming();
@@ -266,7 +267,12 @@ void BM_EveryFrameOfAnOpening(benchmark::State& state) {
     const double shift = fresh ? 0.0 : double(openings % 7) / 7.0 * engine::testing::VirtualClock::kFrame;
     if (shift > 0) g->scene->frame(shift);
     state.ResumeTiming();
+    const engine::RenderStats before = g->renderer->stats();
     const std::array<double, kOpeningFrames> ms = timedOpening(*g, d);
+    const engine::RenderStats after = g->renderer->stats();
+    textBuilds += double(after.textBuilds - before.textBuilds);
+    pictureBuilds += double(after.pictureBuilds - before.pictureBuilds);
+    keptFrames += double(after.keptPrefixFrames - before.keptPrefixFrames);
     for (int f = 0; f < kOpeningFrames; ++f) {
       if (f == 0) firstMs += ms[f];
       if (ms[f] > maxMs) std::tie(maxMs, maxAt) = std::pair(ms[f], f);
@@ -283,6 +289,10 @@ void BM_EveryFrameOfAnOpening(benchmark::State& state) {
   state.counters["mean_ms"] = sum / std::max(1, frames);
   state.counters["max_ms"] = maxMs;
   state.counters["max_at"] = maxAt;
+  // Per opening: texts set and pictures painted during it, and frames begun from the kept canvas.
+  state.counters["texts_set"] = textBuilds / std::max(1, openings);
+  state.counters["pictures_painted"] = pictureBuilds / std::max(1, openings);
+  state.counters["kept_canvas_frames"] = keptFrames / std::max(1, openings);
 }
 
 void allDialogs(benchmark::internal::Benchmark* b) {
