@@ -59,17 +59,21 @@ std::function<void(bool)> pairLayout(GameObject* single, GameObject* other, floa
 // A message dialog's column: the title at the top, the buttons at the bottom and the message
 // between them, as tall as its lines and never lower than `minMessage`; the panel grows with it,
 // so a long message keeps its distance from the title and the buttons.
+// From the panel's top: 35 to the title's box (90 high); from its bottom: 45 to the buttons'
+// (120 high); 30 between the message and either.
+constexpr float kTitleCentre = 80, kButtonsCentre = 105, kTitleRoom = 125, kButtonsRoom = 165, kGap = 30;
+
+// The panel's height with a message `message` high.
+constexpr float messagePanelHeight(float message) { return kTitleRoom + kGap + message + kGap + kButtonsRoom; }
+
 std::function<void(bool)> messageLayout(GameObject* panel, engine::UiText* title, engine::UiText* message,
                                         GameObject* single, GameObject* other, float minMessage) {
   return [=](bool two) {
-    // From the panel's top: 35 to the title's box (90 high); from its bottom: 45 to the buttons'
-    // (120 high); 30 between the message and either.
-    constexpr float kTitleCentre = 80, kButtonsCentre = 105, kTitleRoom = 125, kButtonsRoom = 165, kGap = 30;
     constexpr float kLinesSpare = 20;  // a measure a little short of the drawing never cuts a line
     auto* mrt = message->gameObject().getComponent<engine::RectTransform>();
     const float width = mrt->sizeDelta.x;
     const float h = std::max(minMessage, measureUiText(*message, message->text, width).y + kLinesSpare);
-    const float height = kTitleRoom + kGap + h + kGap + kButtonsRoom;
+    const float height = messagePanelHeight(h);
     auto* prt = panel->getComponent<engine::RectTransform>();
     prt->sizeDelta = {prt->sizeDelta.x, height};
     title->gameObject().getComponent<engine::RectTransform>()->setAnchoredPosition({0, height / 2 - kTitleCentre});
@@ -81,7 +85,9 @@ std::function<void(bool)> messageLayout(GameObject* panel, engine::UiText* title
 
 void buildAlert(UiPanels& ui, GameObject& layer, engine::Localization& loc) {
   GameObject* p = nullptr;
-  GameObject& root = dialog(layer, "AlertTips", {860, 600}, p);
+  // Built as tall as a message of a line or two lays it out, the size it is prepared at.
+  constexpr float kMinMessage = 250;
+  GameObject& root = dialog(layer, "AlertTips", {860, messagePanelHeight(kMinMessage)}, p);
   auto& alert = root.addComponent<AlertTipsScript>();
   alert.panel = p;
   alert.backdrop = root.findChild("Backdrop");
@@ -94,7 +100,7 @@ void buildAlert(UiPanels& ui, GameObject& layer, engine::Localization& loc) {
   alert.NoButton = &no.button->gameObject();
   alert.YesButtonDesc = yes.label;
   alert.NoButtonDesc = no.label;
-  alert.layoutButtons = messageLayout(p, &title, alert.txtTips, alert.YesButton, alert.NoButton, 250);
+  alert.layoutButtons = messageLayout(p, &title, alert.txtTips, alert.YesButton, alert.NoButton, kMinMessage);
   onClick(yes.button, [&alert] { alert.OnOkButtonPressed(); });
   onClick(no.button, [&alert] { alert.OnNoButtonPressed(); });
   ui.alert = &alert;
@@ -105,7 +111,8 @@ void buildAlert(UiPanels& ui, GameObject& layer, engine::Localization& loc) {
 
 void buildMessage(UiPanels& ui, GameObject& layer, engine::Localization& loc) {
   GameObject* p = nullptr;
-  GameObject& root = dialog(layer, "CommonMessageScreen", {860, 640}, p);
+  constexpr float kMinMessage = 260;
+  GameObject& root = dialog(layer, "CommonMessageScreen", {860, messagePanelHeight(kMinMessage)}, p);
   auto& m = root.addComponent<CommonMessageScreen>();
   m.panel = p;
   m.backdrop = root.findChild("Backdrop");
@@ -117,7 +124,7 @@ void buildMessage(UiPanels& ui, GameObject& layer, engine::Localization& loc) {
   m.positiveText = pos.label;
   m.negativeButton = &neg.button->gameObject();
   m.negativeText = neg.label;
-  m.layoutButtons = messageLayout(p, m.txtTitle, m.txtMessage, m.positiveButton, m.negativeButton, 260);
+  m.layoutButtons = messageLayout(p, m.txtTitle, m.txtMessage, m.positiveButton, m.negativeButton, kMinMessage);
   onClick(pos.button, [&m] { m.OnPositiveButtonPressed(); });
   onClick(neg.button, [&m] { m.OnNegativeButtonPressed(); });
   ui.message = &m;
