@@ -147,6 +147,7 @@ void GameObject::destroy() { scene_->queueDestroy(*this); }
 
 void GameObject::markDying() {
   dying_ = true;
+  forgetLookups();
   for (auto& c : components_) {
     c->dying_ = true;
     scene_->routines_.stopAllOf(c.get());
@@ -158,6 +159,7 @@ void GameObject::attach(std::unique_ptr<Component> c) {
   Component& ref = *c;
   c->object_ = this;
   components_.push_back(std::move(c));
+  forgetLookups();
   scene_->registerComponent(ref);
 }
 

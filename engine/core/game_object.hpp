@@ -88,12 +88,23 @@ class GameObject {
     attach(std::move(owned));
     return ref;
   }
+  // The answer for each type asked for is kept until a component is added or goes (the draw and
+  // input walks ask every object for the same few types every frame; a dynamic_cast that fails
+  // compares type names).
   template <class T>
   T* getComponent() const {
+    const void* key = &componentKey<T>;
+    for (const Lookup& l : lookups_)
+      if (l.key == key) return static_cast<T*>(l.found);
+    T* found = nullptr;
     for (const auto& c : components_)
       if (!c->dying_)
-        if (T* t = dynamic_cast<T*>(c.get())) return t;
-    return nullptr;
+        if (T* t = dynamic_cast<T*>(c.get())) {
+          found = t;
+          break;
+        }
+    if (lookups_.size() < kMaxLookups) lookups_.push_back({key, const_cast<void*>(static_cast<const void*>(found))});
+    return found;
   }
   template <class T>
   void getComponents(std::vector<T*>& out) const {
@@ -160,12 +171,23 @@ class GameObject {
   void markDying();
   void reportFailure(const char* what, const char* message) const;
 
+  template <class T>
+  static constexpr char componentKey = 0;  // one address per type
+  struct Lookup {
+    const void* key;
+    void* found;  // the T*, or null
+  };
+  static constexpr std::size_t kMaxLookups = 8;
+  // Forgets the kept answers (a component was added or is going).
+  void forgetLookups() const { lookups_.clear(); }
+
   Scene* scene_;
   GameObject* parent_;  // the scene's hidden root for scene roots; null only for that root
   std::string name_;
   std::string tag_;
   std::vector<std::unique_ptr<GameObject>> children_;
   std::vector<std::unique_ptr<Component>> components_;
+  mutable std::vector<Lookup> lookups_;
   Vec3 localPosition_{};
   Vec3 localScale_{1, 1, 1};
   float opacity_ = 1;

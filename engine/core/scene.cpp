@@ -99,6 +99,7 @@ void Scene::queueDestroy(GameObject& o) {
 void Scene::queueDestroy(Component& c) {
   if (c.dying_) return;
   c.dying_ = true;
+  if (c.object_) c.object_->forgetLookups();
   routines_.stopAllOf(&c);
   componentDestroyQueue_.push_back(&c);
   anyDying_ = true;

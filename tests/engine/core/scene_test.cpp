@@ -416,3 +416,58 @@ TEST(Scene, CallbacksMayDestroyTheirOwnObjectAndSpawnOthers) {
   EXPECT_EQ(scene.rootCount(), 1u);
   EXPECT_EQ(scene.routines().count(), 0u);
 }
+
+namespace {
+struct Shape : engine::Component {};
+struct Square : Shape {};
+struct Label : engine::Component {};
+}  // namespace
+
+// getComponent keeps its answer per type; adding or destroying a component must change it.
+TEST(Scene, ComponentLookupsFollowAddsAndDestroys) {
+  Scene scene;
+  GameObject& o = scene.createObject("O");
+  EXPECT_EQ(o.getComponent<Shape>(), nullptr);  // a miss, asked before anything is there
+  EXPECT_EQ(o.getComponent<Square>(), nullptr);
+  Label& label = o.addComponent<Label>();
+  Square& square = o.addComponent<Square>();
+  EXPECT_EQ(o.getComponent<Shape>(), &square);  // found through its base, after the miss
+  EXPECT_EQ(o.getComponent<Square>(), &square);
+  EXPECT_EQ(o.getComponent<Label>(), &label);
+  EXPECT_EQ(o.getComponent<engine::Component>(), &label);  // the first one, as before
+  const GameObject& view = o;
+  EXPECT_EQ(view.getComponent<const Square>(), &square);
+
+  square.destroy();  // skipped at once, gone at the end of the frame
+  EXPECT_EQ(o.getComponent<Shape>(), nullptr);
+  EXPECT_EQ(o.getComponent<Label>(), &label);
+  scene.frame(0.02);
+  EXPECT_EQ(o.getComponent<Square>(), nullptr);
+  Square& again = o.addComponent<Square>();
+  EXPECT_EQ(o.getComponent<Shape>(), &again);
+
+  // Many types asked for on one object: every answer stays right past what is kept.
+  struct T0 : engine::Component {};
+  struct T1 : engine::Component {};
+  struct T2 : engine::Component {};
+  struct T3 : engine::Component {};
+  struct T4 : engine::Component {};
+  struct T5 : engine::Component {};
+  struct T6 : engine::Component {};
+  struct T7 : engine::Component {};
+  struct T8 : engine::Component {};
+  o.getComponent<T0>(), o.getComponent<T1>(), o.getComponent<T2>(), o.getComponent<T3>(), o.getComponent<T4>();
+  o.getComponent<T5>(), o.getComponent<T6>(), o.getComponent<T7>(), o.getComponent<T8>();
+  T8& eighth = o.addComponent<T8>();
+  EXPECT_EQ(o.getComponent<T8>(), &eighth);
+  EXPECT_EQ(o.getComponent<T0>(), nullptr);
+  EXPECT_EQ(o.getComponent<Shape>(), &again);
+
+  // An object going with its parent drops its components from the lookups at once.
+  GameObject& child = o.addChild("Child");
+  child.addComponent<Label>();
+  ASSERT_NE(child.getComponent<Label>(), nullptr);
+  o.destroy();
+  EXPECT_EQ(child.getComponent<Label>(), nullptr);
+  EXPECT_EQ(o.getComponent<Shape>(), nullptr);
+}
