@@ -1,5 +1,6 @@
 #include "engine/render/canvas_pixels.hpp"
 
+#include <algorithm>
 #include <cstring>
 
 #if defined(__SSE2__)
@@ -196,7 +197,37 @@ __attribute__((target("avx2"))) int stretchOverWide(uint32_t* row, int count, co
   }
   return i;
 }
+// One translucent colour s (alpha 1..254) over count pixels, as overPixel blends it.
+__attribute__((target("avx2"))) int uniformOverWide(uint32_t* row, uint32_t s, int count) {
+  const __m256i rbMask = _mm256_set1_epi32(0x00ff00ff), gMask = _mm256_set1_epi32(0x0000ff00);
+  const __m256i alpha = _mm256_set1_epi32(int(0xff000000u)), av = _mm256_set1_epi32(int(s >> 24));
+  const __m256i srb = _mm256_set1_epi32(int(s & 0x00ff00ffu)), sg = _mm256_set1_epi32(int(s & 0x0000ff00u));
+  int i = 0;
+  for (; i + 8 <= count; i += 8) {
+    __m256i* p = reinterpret_cast<__m256i*>(row + i);
+    const __m256i d = _mm256_loadu_si256(p);
+    const __m256i drb = _mm256_and_si256(d, rbMask), dg = _mm256_and_si256(d, gMask);
+    const __m256i rb = _mm256_and_si256(
+        _mm256_add_epi32(drb, _mm256_srli_epi32(_mm256_mullo_epi32(_mm256_sub_epi32(srb, drb), av), 8)), rbMask);
+    const __m256i g =
+        _mm256_and_si256(_mm256_add_epi32(dg, _mm256_srli_epi32(_mm256_mullo_epi32(_mm256_sub_epi32(sg, dg), av), 8)), gMask);
+    _mm256_storeu_si256(p, _mm256_or_si256(_mm256_or_si256(rb, g), alpha));
+  }
+  return i;
+}
+__attribute__((target("avx2"))) int fillWide(uint32_t* row, uint32_t value, int count) {
+  const __m256i v = _mm256_set1_epi32(int(value));
+  int i = 0;
+  for (; i + 16 <= count; i += 16) {
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(row + i), v);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(row + i + 8), v);
+  }
+  for (; i + 8 <= count; i += 8) _mm256_storeu_si256(reinterpret_cast<__m256i*>(row + i), v);
+  return i;
+}
 #else
+int fillWide(uint32_t*, uint32_t, int) { return 0; }
+int uniformOverWide(uint32_t*, uint32_t, int) { return 0; }
 bool wideLoops = false;
 const bool kWideAvailable = false;
 template <bool kTint>
@@ -314,6 +345,128 @@ void stretchOver(uint32_t* row, int count, const uint32_t* picture, const int32_
   int i = wideLoops ? stretchOverWide(row, count, picture, xs, tint, opaque) : 0;
   const bool tinted = tint.r != 255 || tint.g != 255 || tint.b != 255;
   for (; i < count; ++i) row[i] = stretchPixel(picture[xs[i]], row[i], tint.a, tint.r, tint.g, tint.b, tinted, opaque);
+}
+
+namespace {
+
+// Shorter runs are drawn pixel by pixel with their neighbours: switching loops would cost more
+// than the run saves.
+constexpr int kMinClearRun = 16;
+constexpr int kMinOpaqueRun = 32;
+constexpr int kMinUniformRun = 16;
+constexpr int kMinSolidRun = 64;  // one colour in a copy: filled, the picture not read
+// Mixed runs up to this long are blended here, one pixel at a time.
+constexpr int kShortMixedRun = 12;
+
+PixelRun::Kind kindOf(uint32_t p) {
+  const uint32_t a = p >> 24;
+  return a == 0 ? PixelRun::Kind::Clear : a == 255 ? PixelRun::Kind::Opaque : PixelRun::Kind::Uniform;
+}
+
+void fill(uint32_t* row, uint32_t value, int count) {
+  int i = wideLoops ? fillWide(row, value, count) : 0;
+  for (; i < count; ++i) row[i] = value;
+}
+
+void uniformOver(uint32_t* row, uint32_t s, int count) {
+  int i = wideLoops ? uniformOverWide(row, s, count) : 0;
+  for (; i < count; ++i) row[i] = overPixel(s, row[i]);
+}
+
+}  // namespace
+
+PixelRuns findRuns(const uint32_t* pixels, int width, int height, int pitch, bool copied) {
+  PixelRuns out;
+  out.copied = copied;
+  out.rowStart.reserve(size_t(std::max(0, height)) + 1);
+  // A copy drops the alpha, so its pixels are the same when their colours are.
+  const uint32_t same = copied ? 0x00ffffffu : 0xffffffffu;
+  for (int y = 0; y < height; ++y) {
+    out.rowStart.push_back(uint32_t(out.runs.size()));
+    const uint32_t* row = pixels + size_t(y) * size_t(pitch);
+    auto add = [&](PixelRun::Kind kind, int begin, int end) {
+      if (out.runs.size() > out.rowStart.back() && out.runs.back().kind == kind && kind == PixelRun::Kind::Mixed) {
+        out.runs.back().end = end;
+        return;
+      }
+      out.runs.push_back(PixelRun{begin, end, kind});
+    };
+    // The pixels between solid stretches, by what each loop can take whole (a copy takes all).
+    auto between = [&](int x, int stop) {
+      while (x < stop) {
+        const PixelRun::Kind kind = copied ? PixelRun::Kind::Mixed : kindOf(row[x]);
+        int end = x + 1;
+        if (kind == PixelRun::Kind::Mixed)
+          end = stop;
+        else if (kind == PixelRun::Kind::Uniform)
+          while (end < stop && row[end] == row[x]) ++end;
+        else
+          while (end < stop && kindOf(row[end]) == kind) ++end;
+        const int need = kind == PixelRun::Kind::Uniform ? kMinUniformRun
+                         : kind == PixelRun::Kind::Opaque ? kMinOpaqueRun
+                                                          : kMinClearRun;
+        add(end - x >= need || kind == PixelRun::Kind::Mixed ? kind : PixelRun::Kind::Mixed, x, end);
+        x = end;
+      }
+    };
+    int done = 0;
+    for (int x = 0; x < width;) {
+      int end = x + 1;
+      while (end < width && ((row[end] ^ row[x]) & same) == 0) ++end;
+      if (copied && end - x >= kMinSolidRun) {
+        between(done, x);
+        add(PixelRun::Kind::Solid, x, end);
+        done = end;
+      }
+      x = end;
+    }
+    between(done, width);
+  }
+  out.rowStart.push_back(uint32_t(out.runs.size()));
+  return out;
+}
+
+void drawOverRuns(uint32_t* row, const uint32_t* picture, const PixelRuns& runs, int y, int from, int to) {
+  const PixelRun* run = runs.runs.data() + runs.rowStart[size_t(y)];
+  const PixelRun* const last = runs.runs.data() + runs.rowStart[size_t(y) + 1];
+  for (; run != last; ++run) {
+    const int begin = std::max(run->begin, from), end = std::min(run->end, to);
+    if (begin >= end) continue;
+    uint32_t* d = row + (begin - from);
+    const uint32_t* s = picture + (begin - from);
+    const int n = end - begin;
+    switch (run->kind) {
+      case PixelRun::Kind::Clear:
+        break;
+      case PixelRun::Kind::Opaque:  // drawOver writes an opaque pixel as it is
+        std::memcpy(d, s, size_t(n) * sizeof(uint32_t));
+        break;
+      case PixelRun::Kind::Solid:  // only in runs found for copies
+        break;
+      case PixelRun::Kind::Uniform:
+        uniformOver(d, *s, n);
+        break;
+      case PixelRun::Kind::Mixed:
+        if (n <= kShortMixedRun)
+          for (int i = 0; i < n; ++i) d[i] = overPixel(s[i], d[i]);
+        else
+          drawOver(d, s, n);
+        break;
+    }
+  }
+}
+
+void copyRuns(uint32_t* row, const uint32_t* picture, const PixelRuns& runs, int y, int from, int to) {
+  const PixelRun* run = runs.runs.data() + runs.rowStart[size_t(y)];
+  const PixelRun* const last = runs.runs.data() + runs.rowStart[size_t(y) + 1];
+  for (; run != last; ++run) {
+    const int begin = std::max(run->begin, from), end = std::min(run->end, to);
+    if (begin >= end) continue;
+    uint32_t* d = row + (begin - from);
+    const uint32_t* s = picture + (begin - from);
+    if (run->kind == PixelRun::Kind::Solid) fill(d, *s & 0x00ffffffu, end - begin);
+    else copyRow(d, s, end - begin);
+  }
 }
 
 }  // namespace engine::canvas_pixels

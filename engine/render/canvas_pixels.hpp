@@ -2,7 +2,9 @@
 // Pixel loops the headless canvas runs itself where SDL's software renderer would go pixel by
 // pixel: the same results, bulk speed. Pixels are 32-bit 0RGB words (an alpha-less canvas:
 // red in bits 16..23, green 8..15, blue 0..7, the top byte unused).
+#include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "engine/render/color.hpp"
 
@@ -43,6 +45,30 @@ void drawModulated(uint32_t* row, const uint32_t* picture, int count, Color mod)
 // row as c·(255 − a)/255 + C·a/255 in each channel (the top byte is left as it is). The frames of a panel growing in draw this way,
 // where SDL's software renderer goes through its generic scaling blitter.
 void stretchOver(uint32_t* row, int count, const uint32_t* picture, const int32_t* xs, Color tint, bool opaque);
+
+// A picture's rows cut into runs that drawOver or copyRow can take whole. Drawn over: clear
+// pixels are skipped, opaque ones copied as they are, a stretch of one translucent colour blended
+// with that colour's parts worked out once, and the rest (short runs, edges, mixed pixels) drawn
+// pixel by pixel. Copied: a long stretch of one colour is filled without reading the picture.
+// Made once per picture copy; drawing by runs gives exactly the pixels of drawOver (copyRow).
+struct PixelRun {
+  enum class Kind : uint8_t { Clear, Opaque, Uniform, Solid, Mixed };
+  int begin = 0, end = 0;
+  Kind kind = Kind::Mixed;
+};
+struct PixelRuns {
+  std::vector<PixelRun> runs;
+  std::vector<uint32_t> rowStart;  // row y's runs are runs[rowStart[y] .. rowStart[y + 1])
+  bool copied = false;             // found for copyRuns
+  bool empty() const { return rowStart.empty(); }
+};
+// The runs of a width × height picture whose rows lie pitch pixels apart; copied: for copyRuns
+// (Solid and Mixed runs only), else for drawOverRuns (all kinds but Solid).
+PixelRuns findRuns(const uint32_t* pixels, int width, int height, int pitch, bool copied = false);
+// drawOver (copyRow) of the picture's row y between its columns from and to: row points at the
+// canvas pixel under column from, picture at column from of the picture's row.
+void drawOverRuns(uint32_t* row, const uint32_t* picture, const PixelRuns& runs, int y, int from, int to);
+void copyRuns(uint32_t* row, const uint32_t* picture, const PixelRuns& runs, int y, int from, int to);
 
 // The loops take eight pixels at a time where the processor can (checked once, at start-up);
 // tests turn that off to check the narrower loops too.

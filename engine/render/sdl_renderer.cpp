@@ -258,6 +258,7 @@ void SdlRenderer::releaseEntry(PictureEntry& e) {
   }
   e.texture = nullptr;
   e.surface = nullptr;
+  e.runs = {};
   e.tinted.clear();
 }
 
@@ -377,6 +378,8 @@ SDL_Surface* SdlRenderer::pictureSurface(PictureEntry& e, bool opaque) {
     return nullptr;
   }
   SDL_SetSurfaceBlendMode(s, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+  if (!SDL_MUSTLOCK(s))
+    e.runs = canvas_pixels::findRuns(static_cast<const uint32_t*>(s->pixels), s->w, s->h, s->pitch / 4, opaque);
   e.surface = s;
   e.surfaceOpaque = opaque;
   // On the full-size canvas the copy is what gets drawn: the texture goes, and is made again
@@ -437,7 +440,7 @@ bool SdlRenderer::blitText(TextCache::Entry& e, int x, int y, Color colour, uint
   return canvasRows(e.white, x, y, [rgb](uint32_t* to, const uint32_t* from, int n) { canvas_pixels::drawOverTinted(to, from, n, rgb); });
 }
 
-void SdlRenderer::blit(SDL_Surface* surface, int x, int y, uint8_t alpha) {
+void SdlRenderer::blit(SDL_Surface* surface, int x, int y, uint8_t alpha, const canvas_pixels::PixelRuns* runs) {
   SDL_RenderFlush(sdl_);  // what the renderer queued lands first, keeping the drawing order
   SDL_BlendMode mode = SDL_BLENDMODE_NONE;
   SDL_GetSurfaceBlendMode(surface, &mode);
@@ -446,10 +449,23 @@ void SdlRenderer::blit(SDL_Surface* surface, int x, int y, uint8_t alpha) {
   // first showing), an opaque one as its plain copy, a blended one at another opacity as SDL's
   // generic blitter blends it.
   const bool blend = mode == SDL_BLENDMODE_BLEND;
+  // The picture's runs, where they were found for this way of drawing it: the row and column a
+  // row starts at follow from where it lies in the surface.
+  if (runs && (runs->empty() || runs->copied == blend)) runs = nullptr;
+  const auto* pixels = static_cast<const uint8_t*>(surface->pixels);
+  const size_t pitch = size_t(surface->pitch);
   if (alpha == 255 && (blend || mode == SDL_BLENDMODE_NONE) &&
-      canvasRows(surface, x, y, [blend](uint32_t* to, const uint32_t* from, int n) {
-        if (blend) canvas_pixels::drawOver(to, from, n);
-        else canvas_pixels::copyRow(to, from, n);
+      canvasRows(surface, x, y, [blend, runs, pixels, pitch](uint32_t* to, const uint32_t* from, int n) {
+        if (runs) {
+          const size_t at = size_t(reinterpret_cast<const uint8_t*>(from) - pixels);
+          const int py = int(at / pitch), px = int(at % pitch / 4);
+          if (blend) canvas_pixels::drawOverRuns(to, from, *runs, py, px, px + n);
+          else canvas_pixels::copyRuns(to, from, *runs, py, px, px + n);
+        } else if (blend) {
+          canvas_pixels::drawOver(to, from, n);
+        } else {
+          canvas_pixels::copyRow(to, from, n);
+        }
       }))
     return;
   if (alpha != 255 && blend && blitModulated(surface, x, y, Color{255, 255, 255, alpha})) return;
@@ -548,7 +564,7 @@ void SdlRenderer::drawPictureNow(const Picture& picture, const RectF& rect, Colo
   // coded again by SDL at every change (a fading picture goes through its texture instead).
   if (exact && plainTint && tint.a == 255 && direct()) {
     if (SDL_Surface* s = pictureSurface(*e, picture.opaque())) {
-      blit(s, int(std::lround(rect.x)), int(std::lround(rect.y)), tint.a);
+      blit(s, int(std::lround(rect.x)), int(std::lround(rect.y)), tint.a, &e->runs);
       return;
     }
   }

@@ -8,6 +8,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/render/canvas_pixels.hpp"
 #include "engine/render/font_library.hpp"
 #include "engine/render/renderer.hpp"
 #include "engine/render/screen_fit.hpp"
@@ -110,6 +111,7 @@ class SdlRenderer : public Renderer {
     uint64_t lastUsed = 0;
     SDL_Surface* surface = nullptr;  // the texture read back, for direct blits
     bool surfaceOpaque = false;      // the copy is drawn without blending
+    canvas_pixels::PixelRuns runs;   // the copy's rows, cut into runs for drawing
     std::vector<TintedPicture> tinted;  // opaque pictures on the software canvas, by tint
     bool prepared = false;  // painted ahead of its first drawing (preparePicture), not drawn since
   };
@@ -146,7 +148,8 @@ class SdlRenderer : public Renderer {
   bool direct() const { return canvas_ && !target_ && !painting_ && directScale_; }
   // Drawing onto the software canvas at any scale: frames can be recorded and kept.
   bool onCanvas() const { return canvas_ && !target_ && !painting_; }
-  void blit(SDL_Surface* surface, int x, int y, uint8_t alpha);
+  // runs: the surface's (a picture's copy, found for the way it is drawn), or null.
+  void blit(SDL_Surface* surface, int x, int y, uint8_t alpha, const canvas_pixels::PixelRuns* runs = nullptr);
   // A text entry drawn on the direct canvas from its white pixels in colour at alpha, as its
   // coloured copy would be blitted; false where it cannot be (the copy is drawn then).
   bool blitText(TextCache::Entry& entry, int x, int y, Color colour, uint8_t alpha);

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <filesystem>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -1060,6 +1061,92 @@ TEST_F(RendererTest, APanelGrowingInIsStretchedOntoTheCanvasAsTheSdlRendererStre
         EXPECT_TRUE(near(ours.pixel(80, body), sdl.pixel(80, body)));
         EXPECT_FALSE(near(ours.pixel(80, body), Color::rgb(0x203040), 8));
       }
+}
+
+TEST_F(RendererTest, PicturesDrawnByTheirRunsGiveTheSamePixelsAsDrawnOverOrCopied) {
+  // Rows of stretches of every kind (clear, opaque, one opaque colour, one translucent colour,
+  // random pixels) and of lengths round the shortest runs taken whole, drawn whole and through
+  // clips over random canvas pixels: drawing by runs must leave every word as drawOver and
+  // copyRow (both checked against SDL above) leave it.
+  constexpr int kW = 301, kH = 64;
+  std::mt19937 rng(5);
+  std::vector<uint32_t> picture(size_t(kW) * kH);
+  const int lengths[] = {1, 3, 7, 8, 9, 15, 16, 17, 31, 32, 33, 40, 70};
+  for (int y = 0; y < kH; ++y)
+    for (int x = 0; x < kW;) {
+      const int n = std::min(kW - x, lengths[rng() % std::size(lengths)]);
+      const uint32_t kind = rng() % 5, colour = (rng() & 0x00ffffffu) | ((1 + rng() % 254) << 24);
+      const uint32_t solid = rng() | 0xff000000u;
+      for (int i = 0; i < n; ++i, ++x) {
+        uint32_t& p = picture[size_t(y * kW + x)];
+        if (kind == 0) p = rng() & 0x00ffffffu;  // clear, with colour bits left in
+        else if (kind == 1) p = rng() | 0xff000000u;
+        else if (kind == 2) p = colour;
+        else if (kind == 3) p = solid;
+        else p = rng();
+      }
+    }
+  std::vector<uint32_t> canvas(size_t(kW) * kH);
+  for (uint32_t& p : canvas) p = rng() & 0x00ffffffu;
+  const std::pair<int, int> windows[] = {{0, kW}, {0, 5}, {3, 170}, {13, 14}, {150, 150}, {200, kW}, {kW - 9, kW}};
+  for (bool copied : {false, true}) {
+    SCOPED_TRACE(copied ? "copied" : "drawn over");
+    const canvas_pixels::PixelRuns runs = canvas_pixels::findRuns(picture.data(), kW, kH, kW, copied);
+    ASSERT_EQ(runs.rowStart.size(), size_t(kH) + 1);
+    std::set<canvas_pixels::PixelRun::Kind> kinds;
+    for (int y = 0; y < kH; ++y) {
+      int at = 0;  // the runs tile the row
+      for (uint32_t r = runs.rowStart[size_t(y)]; r < runs.rowStart[size_t(y) + 1]; ++r) {
+        ASSERT_EQ(runs.runs[r].begin, at) << "row " << y;
+        ASSERT_GT(runs.runs[r].end, at);
+        at = runs.runs[r].end;
+        kinds.insert(runs.runs[r].kind);
+      }
+      ASSERT_EQ(at, kW) << "row " << y;
+    }
+    // Every kind of run was found, so each loop was checked.
+    EXPECT_EQ(kinds.size(), copied ? 2u : 4u);
+    EXPECT_EQ(kinds.count(canvas_pixels::PixelRun::Kind::Solid), copied ? 1u : 0u);
+    for (bool wide : {true, false}) {
+      if (wide && !canvas_pixels::wideLoopsAvailable()) continue;
+      canvas_pixels::useWideLoops(wide);
+      SCOPED_TRACE(wide ? "eight pixels at a time" : "four pixels at a time");
+      for (auto [from, to] : windows) {
+        std::vector<uint32_t> ours = canvas, theirs = canvas;
+        for (int y = 0; y < kH; ++y) {
+          const size_t at = size_t(y * kW + from);
+          if (copied) {
+            canvas_pixels::copyRuns(&ours[at], &picture[at], runs, y, from, to);
+            canvas_pixels::copyRow(&theirs[at], &picture[at], to - from);
+          } else {
+            canvas_pixels::drawOverRuns(&ours[at], &picture[at], runs, y, from, to);
+            canvas_pixels::drawOver(&theirs[at], &picture[at], to - from);
+          }
+        }
+        ASSERT_EQ(ours, theirs) << "columns " << from << ".." << to;
+      }
+    }
+  }
+  // One translucent colour over every canvas value, in every alpha.
+  for (bool wide : {true, false}) {
+    if (wide && !canvas_pixels::wideLoopsAvailable()) continue;
+    canvas_pixels::useWideLoops(wide);
+    std::vector<uint32_t> row(256), flat(256);
+    for (uint32_t a = 1; a < 255; ++a)
+      for (int k = 0; k < 8; ++k) {
+        const uint32_t s = (a << 24) | (rng() & 0x00ffffffu);
+        std::fill(flat.begin(), flat.end(), s);
+        const canvas_pixels::PixelRuns one = canvas_pixels::findRuns(flat.data(), 256, 1, 256);
+        ASSERT_EQ(one.runs.size(), 1u);
+        ASSERT_EQ(one.runs[0].kind, canvas_pixels::PixelRun::Kind::Uniform);
+        for (uint32_t v = 0; v < 256; ++v) row[v] = (v << 16) | ((255 - v) << 8) | ((v * 37 + uint32_t(k)) & 0xff);
+        std::vector<uint32_t> ours = row, theirs = row;
+        canvas_pixels::drawOverRuns(ours.data(), flat.data(), one, 0, 0, 256);
+        canvas_pixels::drawOver(theirs.data(), flat.data(), 256);
+        ASSERT_EQ(ours, theirs) << "alpha " << a << " colour " << std::hex << s;
+      }
+  }
+  canvas_pixels::useWideLoops(true);
 }
 
 TEST_F(RendererTest, SmallerOutputScalesTheCanvas) {
