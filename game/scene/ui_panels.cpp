@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <map>
 #include <vector>
 #include <string>
@@ -376,8 +377,48 @@ void prepareDialogsAhead(UiPanels& ui) {
                            static_cast<engine::Popup*>(ui.introduce)}) {
     if (!p) continue;
     GameObject* o = &p->gameObject();
+    ShopScreen* shop = p == ui.shop ? ui.shop : nullptr;
+    later.whenShown(*o, [canvas, o, shop] {
+      if (shop) shop->showBalance();  // the balance it would open with now
+      canvas->prepare(*o);
+    });
+  }
+  // The gems balance that the tool-use dialog and the shop show beside them.
+  if (ui.balanceButton) {
+    GameObject* o = &ui.balanceButton->gameObject();
     later.whenShown(*o, [canvas, o] { canvas->prepare(*o); });
   }
+  // Dialogs whose texts are known ahead (the quit question is the message dialog with the quit
+  // texts; the tool-use dialog says one of three things) get those set too, laid out as they open
+  // with them, and put back; unless the dialog opened meanwhile: then it has its own.
+  engine::Localization& loc = engine::Localization::of(canvas->scene());
+  using Texts = std::vector<std::pair<engine::UiText*, std::string>>;
+  auto ahead = [canvas](engine::Popup* p, Texts texts, std::function<void()> layOut) {
+    return [canvas, p, texts = std::move(texts), layOut = std::move(layOut)] {
+      if (p->gameObject().activeSelf()) return;
+      Texts kept;
+      for (const auto& [t, text] : texts) {
+        if (!t) continue;
+        kept.emplace_back(t, t->text);
+        t->text = text;
+      }
+      if (layOut) layOut();
+      canvas->prepare(p->gameObject());
+      for (auto& [t, text] : kept) t->text = text;
+    };
+  };
+  if (CommonMessageScreen* m = ui.message)
+    later.add(ahead(m,
+                    {{m->txtTitle, loc.Get("txtQuitTitle")},
+                     {m->txtMessage, loc.Get("txtQuitConfirm")},
+                     {m->positiveText, loc.Get("txtNo")},
+                     {m->negativeText, loc.Get("txtYes")}},
+                    [m] {
+                      if (m->layoutButtons) m->layoutButtons(true);
+                    }));
+  if (ToolUseQueryScript* t = ui.toolUse)
+    for (const char* reason : {ToolUseQueryScript::USE_HINT, ToolUseQueryScript::USE_UNLOCK, ToolUseQueryScript::USE_SKIN})
+      later.add(ahead(t, {{t->txtTitle, loc.Get("txtUseTool")}, {t->txtContent, ToolUseQueryScript::contentText(reason, loc)}}, nullptr));
 }
 
 UiPanels& buildUiPanels(engine::Scene& scene, const UiPanelsOptions& options) {

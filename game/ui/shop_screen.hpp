@@ -17,6 +17,8 @@ class ShopScreen : public UiPanel {
 
   void OnShowing(const engine::PopupValues& values) override;
   void Hide() override;
+  // Sets the balance text from the currency store (showing does it; so may a look ahead).
+  void showBalance();
   void OnCloseButtonPressed() {
     if (admitTap(closeButton)) Hide();
   }

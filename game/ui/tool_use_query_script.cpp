@@ -17,27 +17,27 @@ void ToolUseQueryScript::SetToolReason(const std::string& tag, std::function<voi
                                        const std::string& unlockTitle) {
   if (unlockcontent) unlockcontent->gameObject().setActive(false);
   engine::Localization& loc = engine::Localization::of(scene());
-  auto fill = [&](const char* body) {
-    if (txtTitle) txtTitle->text = loc.Get("txtUseTool");
-    if (txtContent) txtContent->text = loc.Format(body, {"1", ""});
-  };
-  if (tag == USE_HINT) {
-    fill("useHintTool");
-  } else if (tag == USE_UNLOCK) {
-    fill("useUnlockTool");
+  if (tag != USE_HINT && tag != USE_UNLOCK && tag != USE_SKIN) {
+    engine::log::error("tool-use dialog: unknown reason '" + tag + "'");
+    return;
+  }
+  if (txtTitle) txtTitle->text = loc.Get("txtUseTool");
+  if (txtContent) txtContent->text = contentText(tag, loc);
+  if (tag == USE_UNLOCK) {
     if (unlockcontent) {
       unlockcontent->gameObject().setActive(true);
       unlockcontent->text = unlockTitle;
     }
     useUnlockCallback = std::move(callback);
-  } else if (tag == USE_SKIN) {
-    if (txtTitle) txtTitle->text = loc.Get("txtUseTool");
-    if (txtContent) txtContent->text = loc.Get("useSkinTool");
-  } else {
-    engine::log::error("tool-use dialog: unknown reason '" + tag + "'");
-    return;
   }
   toolVideoTag = tag;
+}
+
+std::string ToolUseQueryScript::contentText(const std::string& tag, engine::Localization& loc) {
+  if (tag == USE_HINT) return loc.Format("useHintTool", {"1", ""});
+  if (tag == USE_UNLOCK) return loc.Format("useUnlockTool", {"1", ""});
+  if (tag == USE_SKIN) return loc.Get("useSkinTool");
+  return "";
 }
 
 void ToolUseQueryScript::OnShowing(const engine::PopupValues& values) {

@@ -16,6 +16,7 @@
 #include <string>
 
 #include "engine/kit/currency_store.hpp"
+#include "engine/kit/localization.hpp"
 #include "engine/widgets/button.hpp"
 #include "engine/widgets/ui_text.hpp"
 #include "game/ads/rewarded_ads.hpp"
@@ -55,6 +56,8 @@ class ToolUseQueryScript : public UiPanel {
   bool attemptedUseToolWithGems = false;
 
   void SetToolReason(const std::string& tag, std::function<void()> callback, const std::string& unlockTitle);
+  // The text txtContent shows for a reason ("" for an unknown one), so it can be set ahead.
+  static std::string contentText(const std::string& tag, engine::Localization& loc);
   void OnContinueWithWatchVideoButtonPressed();
   void OnContinueWithGemsButtonPressed();
   void OnCloseButtonPressed();

@@ -10,10 +10,14 @@ namespace klotski {
 
 void BannerAreaScript::awake() { gameObject().setActive(false); }
 
-void ShopScreen::OnShowing(const engine::PopupValues& values) {
+void ShopScreen::showBalance() {
   if (balanceText)
     balanceText->text = engine::Localization::of(scene()).Format(
         "txtGemsBalance", {std::to_string(currency ? currency->GetGems() : 0)});
+}
+
+void ShopScreen::OnShowing(const engine::PopupValues& values) {
+  showBalance();
   UiPanel::OnShowing(values);
 }
 

@@ -192,5 +192,51 @@ TEST(UiPanelsLook, TheQuitQuestionIsDrawnOverTheMainScreen) {
   EXPECT_NEAR(wood.b, 0x1d, 24);
 }
 
+// What a dialog shows is set and painted in spare frames before it first opens, so its opening
+// frame sets only texts that were not known before (an alert's message, the name of the level to
+// unlock) and paints nothing; texts known ahead (the quit question, the tool-use reasons) included.
+TEST(UiPanelsLook, DialogsOpenWithWhatWasSetAheadOfThem) {
+  setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  engine::HeadlessRenderer renderer{engine::HeadlessRenderer::Options{1080, 1920, 0, 0}};
+  PlayFixture fx({boardLevel(kClassicBoard, 81, "横刀立马")}, {}, nullptr, &renderer);
+  UiPanels& ui = *fx.game->ui;
+  UIController& c = *ui.controller;
+  fx.clock->advance(3.0);
+  struct Case {
+    const char* name;
+    std::function<void()> open;
+    uint64_t newTexts;
+  } cases[] = {
+      {"quit", [&] {
+         c.Push(UIController::kHomeScreen);
+         c.OnBackKey();
+       }, 0},
+      {"hint", [&] {
+         ui.toolUse->SetToolReason(ToolUseQueryScript::USE_HINT, nullptr, "");
+         ui.toolUse->Show();
+       }, 0},
+      {"unlock", [&] {
+         ui.toolUse->SetToolReason(ToolUseQueryScript::USE_UNLOCK, nullptr, "「横刀立马」");
+         ui.toolUse->Show();
+       }, 1},
+      {"shop", [&] { ui.shop->Show(); }, 0},
+      {"introduce", [&] { ui.introduce->Show(); }, 0},
+      {"alert", [&] { c.ShowAlertTip("网络连接失败，请稍后再试。"); }, 1},
+  };
+  for (const Case& k : cases) {
+    const engine::RenderStats before = renderer.stats();
+    k.open();
+    fx.clock->frames(1);
+    const engine::RenderStats after = renderer.stats();
+    EXPECT_EQ(after.textBuilds - before.textBuilds, k.newTexts) << k.name;
+    EXPECT_EQ(after.pictureBuilds - before.pictureBuilds, 0u) << k.name;
+    for (engine::Popup* p : std::vector<engine::Popup*>{ui.toolUse, c.alertTips, c.commonMessageScreen, ui.shop, ui.introduce})
+      if (p->IsShowing()) p->Hide();
+    c.screenStack.clear();
+    fx.clock->advance(0.5);
+  }
+}
+
 }  // namespace
 }  // namespace klotski
