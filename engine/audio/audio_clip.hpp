@@ -1,7 +1,9 @@
 #pragma once
-// A sound: mono float samples at a sample rate, converted once to the device's format when first
-// played (or ahead of time, on any thread, with prepare). Clips are shared (std::shared_ptr) by
-// the sources that play them; the samples may be shared by several clips.
+// A sound: mono 16-bit samples at a sample rate, the format the audio system opens the device in,
+// so the one buffer a clip holds is the one the mixer plays (no second copy is made for the
+// device). Clips are made from float samples (peak amplitude at most 1; louder ones are clipped),
+// converted when the clip is made, on whichever thread makes it. Clips are shared
+// (std::shared_ptr) by the sources that play them.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -13,31 +15,26 @@ namespace engine {
 
 class AudioClip {
  public:
-  AudioClip(std::string name, std::vector<float> samples, int sampleRate = 44100);
-  AudioClip(std::string name, std::shared_ptr<const std::vector<float>> samples, int sampleRate = 44100);
+  AudioClip(std::string name, const std::vector<float>& samples, int sampleRate = 44100);
   ~AudioClip();
   AudioClip(const AudioClip&) = delete;
   AudioClip& operator=(const AudioClip&) = delete;
 
   const std::string& name() const { return name_; }
-  const std::vector<float>& samples() const { return *samples_; }
-  const std::shared_ptr<const std::vector<float>>& sharedSamples() const { return samples_; }
+  // The samples as the device plays them (mono, 16-bit, full scale ±32767).
+  const std::vector<int16_t>& pcm() const { return pcm_; }
   int sampleRate() const { return sampleRate_; }
-  float seconds() const { return sampleRate_ > 0 ? float(samples_->size()) / float(sampleRate_) : 0.0f; }
-
-  // Converts the samples now for the device format the audio system asks for (16-bit stereo at
-  // the clip's rate), so that the first play costs no conversion. Safe on a worker thread before
-  // the clip is shared with the main thread.
-  void prepare() const;
+  float seconds() const { return sampleRate_ > 0 ? float(pcm_.size()) / float(sampleRate_) : 0.0f; }
 
   // The clip in the open device's format (nullptr when no device is open or conversion fails).
+  // In the audio system's own format the chunk plays the clip's buffer; another device format
+  // (a mixer opened elsewhere) gets a converted copy.
   Mix_Chunk* chunk() const;
 
  private:
   std::string name_;
-  std::shared_ptr<const std::vector<float>> samples_;
+  std::vector<int16_t> pcm_;
   int sampleRate_;
-  mutable std::vector<int16_t> prepared_;  // interleaved stereo
   mutable Mix_Chunk* chunk_ = nullptr;
   mutable bool converted_ = false;
 };

@@ -13,7 +13,9 @@ namespace {
 
 constexpr size_t kHistory = 256;
 
-bool openMixer() { return Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) == 0; }
+// Mono 16-bit at the clips' rate, with no change allowed: the clips are played from their own
+// buffers, and SDL converts the mix for the hardware (stereo, another rate) a block at a time.
+bool openMixer() { return Mix_OpenAudioDevice(44100, AUDIO_S16SYS, 1, 1024, nullptr, 0) == 0; }
 
 }  // namespace
 

@@ -22,7 +22,7 @@ std::vector<float> buffer(float seconds) {
 }
 
 AudioClipPtr clip(std::string name, std::vector<float> s) {
-  return std::make_shared<const AudioClip>(std::move(name), std::move(s), kSampleRate);
+  return std::make_shared<const AudioClip>(std::move(name), s, kSampleRate);
 }
 
 }  // namespace
@@ -161,8 +161,7 @@ AudioClipPtr knock(std::string name, float pitchHz, float seconds, float volume)
   return clip(std::move(name), std::move(s));
 }
 
-AudioClipPtr chime(std::string name, std::initializer_list<float> notesHz, float noteSpacing, float ring,
-                   float volume) {
+std::vector<float> chimeSamples(std::initializer_list<float> notesHz, float noteSpacing, float ring, float volume) {
   float total = noteSpacing * float(notesHz.size()) + ring;
   auto s = buffer(total);
   size_t n = 0;
@@ -177,7 +176,12 @@ AudioClipPtr chime(std::string name, std::initializer_list<float> notesHz, float
     }
   }
   normalise(s, volume);
-  return clip(std::move(name), std::move(s));
+  return s;
+}
+
+AudioClipPtr chime(std::string name, std::initializer_list<float> notesHz, float noteSpacing, float ring,
+                   float volume) {
+  return clip(std::move(name), chimeSamples(notesHz, noteSpacing, ring, volume));
 }
 
 AudioClipPtr sweep(std::string name, float fromHz, float toHz, float seconds, float volume) {

@@ -20,6 +20,9 @@ AudioClipPtr knock(std::string name, float pitchHz = 180.0f, float seconds = 0.1
 // Bell-like notes one after another, each ringing on (stars, the win).
 AudioClipPtr chime(std::string name, std::initializer_list<float> notesHz, float noteSpacing = 0.09f,
                    float ring = 0.6f, float volume = 0.5f);
+// The samples of a chime, to build longer sounds from.
+std::vector<float> chimeSamples(std::initializer_list<float> notesHz, float noteSpacing = 0.09f, float ring = 0.6f,
+                                float volume = 0.5f);
 // A pitch sweep (a swish).
 AudioClipPtr sweep(std::string name, float fromHz, float toHz, float seconds, float volume = 0.4f);
 // A swish of air: noise through a band-pass filter whose centre glides from fromHz to toHz, rising

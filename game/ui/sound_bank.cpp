@@ -25,27 +25,31 @@ std::vector<float> zitherNote(int note, float seconds, float brightness, unsigne
   return s;
 }
 
-// A small room: four feedback combs and an all-pass, run round the loop twice so that the echo at
-// the end carries on into the start.
+// A small room: four feedback combs, run round the loop twice so that the echo at
+// the end carries on into the start. The combs run side by side, so the echo is added in place:
+// a sample is changed only after every comb has read it in the second round.
 void roomEcho(std::vector<float>& s, float wet) {
-  const std::array<size_t, 4> delays{1557, 1617, 1491, 1422};
+  constexpr size_t kCombs = 4;
+  const std::array<size_t, kCombs> delays{1557, 1617, 1491, 1422};
   const float feedback = 0.78f, damp = 0.25f;
-  std::vector<float> out(s.size(), 0.0f);
-  for (size_t d : delays) {
-    std::vector<float> line(d, 0.0f);
-    size_t idx = 0;
-    float lp = 0;
-    for (int pass = 0; pass < 2; ++pass) {
-      for (size_t i = 0; i < s.size(); ++i) {
-        const float y = line[idx];
-        lp = y * (1 - damp) + lp * damp;
-        line[idx] = s[i] + lp * feedback;
-        idx = (idx + 1) % d;
-        if (pass == 1) out[i] += y;
+  std::array<std::vector<float>, kCombs> lines;
+  for (size_t c = 0; c < kCombs; ++c) lines[c].assign(delays[c], 0.0f);
+  std::array<size_t, kCombs> idx{};
+  std::array<float, kCombs> lp{};
+  for (int pass = 0; pass < 2; ++pass) {
+    for (size_t i = 0; i < s.size(); ++i) {
+      const float in = s[i];
+      float out = 0.0f;
+      for (size_t c = 0; c < kCombs; ++c) {
+        const float y = lines[c][idx[c]];
+        lp[c] = y * (1 - damp) + lp[c] * damp;
+        lines[c][idx[c]] = in + lp[c] * feedback;
+        idx[c] = (idx[c] + 1) % delays[c];
+        out += y;
       }
+      if (pass == 1) s[i] = in + wet * 0.25f * out;
     }
   }
-  for (size_t i = 0; i < s.size(); ++i) s[i] += wet * 0.25f * out[i];
 }
 
 // The background loop. Notes are MIDI numbers on the D gong (major pentatonic) scale.
@@ -112,8 +116,7 @@ std::vector<float> composeFanfare() {
   const size_t chordAt = size_t(0.55f * float(kRate));
   for (int n : {62, 69, 74, 78, 81})
     synth::mixInto(s, zitherNote(n, 1.3f, 0.6f, unsigned(200 + n)), chordAt, 0.45f);
-  engine::AudioClipPtr bell = synth::chime("bell", {1174.66f}, 0.05f, 1.0f, 0.5f);
-  synth::mixInto(s, bell->samples(), chordAt, 0.6f);
+  synth::mixInto(s, synth::chimeSamples({1174.66f}, 0.05f, 1.0f, 0.5f), chordAt, 0.6f);
   const size_t fade = size_t(0.25f * float(kRate));
   for (size_t i = 0; i < fade; ++i) s[s.size() - 1 - i] *= float(i) / float(fade);
   synth::normalise(s, 0.8f);
@@ -138,8 +141,6 @@ SoundBank SoundBank::synthesizeEffects() {
   b.firstCollision = synth::knock("firstCollision", 260.0f, 0.08f, 0.5f);
   b.starEarn = synth::chime("starEarn", {1318.51f, 1975.53f}, 0.05f, 0.7f, 0.55f);
   b.xiuflash = synth::swish("xiuflash", 400.0f, 3000.0f, 0.35f, 0.5f);
-  for (const engine::AudioClipPtr& c : b.all())
-    if (c) c->prepare();
   b.synthesisSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
   return b;
 }
@@ -149,8 +150,6 @@ SoundBank SoundBank::synthesize() {
   SoundBank b = synthesizeEffects();
   b.winGame = synth::clipOf("winGame", composeFanfare());
   b.music = synth::clipOf("music", composeMusic());
-  b.winGame->prepare();
-  b.music->prepare();
   b.synthesisSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
   return b;
 }

@@ -1,7 +1,10 @@
+#include <SDL_mixer.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
+#include <vector>
 
 #include "engine/audio/audio_source.hpp"
 #include "engine/audio/audio_system.hpp"
@@ -31,15 +34,33 @@ TEST_F(AudioTest, SynthesisedClipsHaveTheirLengthAndStayInRange) {
     SCOPED_TRACE(c.clip->name());
     EXPECT_NEAR(c.clip->seconds(), c.seconds, 0.001f);
     float peak = 0, energy = 0;
-    for (float v : c.clip->samples()) {
-      ASSERT_TRUE(std::isfinite(v));
+    for (int16_t s : c.clip->pcm()) {
+      const float v = float(s) / 32767.0f;
       peak = std::max(peak, std::fabs(v));
       energy += v * v;
     }
-    EXPECT_LE(peak, 1.0f);
+    EXPECT_LT(peak, 1.0f);  // nothing clipped
     EXPECT_GT(peak, 0.3f);  // audible, not silence
     EXPECT_GT(energy, 1.0f);
   }
+}
+
+TEST_F(AudioTest, ClipsHoldTheDeviceFormatOnlyAndPlayFromThatBuffer) {
+  // Float samples become 16-bit when the clip is made: rounded, clipped at full scale, and a
+  // sample that is not a number is silence.
+  const AudioClip clip("c", {0.0f, 0.5f, -0.5f, 1.5f, -2.0f, std::nanf(""), 1.0f / 32767.0f});
+  EXPECT_EQ(clip.pcm(), (std::vector<int16_t>{0, 16384, -16384, 32767, -32767, 0, 1}));
+  // The device is opened in the clips' own format, so a clip plays from its own buffer (no
+  // converted copy is made for the mixer).
+  Scene scene;
+  auto& audio = scene.addSystem<AudioSystem>();
+  ASSERT_NE(audio.backend(), AudioBackend::Silent);
+  auto tone = synth::tone("tone", 440, 0.2f);
+  Mix_Chunk* chunk = tone->chunk();
+  ASSERT_NE(chunk, nullptr);
+  EXPECT_EQ(static_cast<const void*>(chunk->abuf), static_cast<const void*>(tone->pcm().data()));
+  EXPECT_EQ(chunk->alen, tone->pcm().size() * sizeof(int16_t));
+  EXPECT_GE(audio.play(*tone, 1.0f, false), 0);
 }
 
 TEST_F(AudioTest, SourcePlaysOverlappingOneShotsAtItsVolumeOnTheDummyDriver) {

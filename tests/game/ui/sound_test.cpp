@@ -168,6 +168,14 @@ TEST(SoundManagerTest, ButtonSoundClicksOnEveryButtonGivenOne) {
   EXPECT_EQ(clicks[1].clip, "button");
 }
 
+// A clip's samples as floats in -1..1.
+std::vector<float> samplesOf(const engine::AudioClip& c) {
+  std::vector<float> s;
+  s.reserve(c.pcm().size());
+  for (int16_t v : c.pcm()) s.push_back(float(v) / 32767.0f);
+  return s;
+}
+
 // The loudest step between neighbouring samples of a stretch.
 float largestStep(const std::vector<float>& s, size_t from, size_t to) {
   float m = 0;
@@ -181,11 +189,8 @@ TEST(SoundBankTest, EveryClipIsAudibleInRangeAndTheMusicLoopsWithoutAClick) {
     ASSERT_TRUE(c);
     SCOPED_TRACE(c->name());
     float peak = 0;
-    for (float v : c->samples()) {
-      ASSERT_TRUE(std::isfinite(v));
-      peak = std::max(peak, std::fabs(v));
-    }
-    EXPECT_LE(peak, 1.0f);
+    for (float v : samplesOf(*c)) peak = std::max(peak, std::fabs(v));
+    EXPECT_LT(peak, 1.0f);  // nothing clipped
     EXPECT_GT(peak, 0.2f);
     EXPECT_GT(c->seconds(), 0.02f);
   }
@@ -198,11 +203,11 @@ TEST(SoundBankTest, EveryClipIsAudibleInRangeAndTheMusicLoopsWithoutAClick) {
   const std::vector<engine::AudioClipPtr> all = b.all(), early = effects.all();
   for (std::size_t i = 0; i + 2 < all.size(); ++i) {
     ASSERT_TRUE(early[i]);
-    EXPECT_EQ(early[i]->samples(), all[i]->samples()) << all[i]->name();
+    EXPECT_EQ(early[i]->pcm(), all[i]->pcm()) << all[i]->name();
   }
   // The loop point: the step from the last sample to the first is no larger than the music's
   // ordinary steps around it (a seam would be a jump).
-  const std::vector<float>& m = b.music->samples();
+  const std::vector<float> m = samplesOf(*b.music);
   const size_t n = m.size(), near = 4410;
   const float seam = std::fabs(m.front() - m.back());
   const float around = std::max(largestStep(m, n - near, n), largestStep(m, 0, near));
