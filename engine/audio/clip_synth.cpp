@@ -22,7 +22,7 @@ std::vector<float> buffer(float seconds) {
 }
 
 AudioClipPtr clip(std::string name, std::vector<float> s) {
-  return std::make_shared<const AudioClip>(std::move(name), s, kSampleRate);
+  return std::make_shared<const AudioClip>(std::move(name), std::move(s), kSampleRate);
 }
 
 }  // namespace

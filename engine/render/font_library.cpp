@@ -59,6 +59,23 @@ const FontLibrary::Mapped& FontLibrary::mapped(const std::string& path) {
   return files_.emplace(path, m).first->second;
 }
 
+void FontLibrary::givePagesBack(TTF_Font* f, const std::string& path) {
+#ifdef __unix__
+  const Mapped& file = mapped(path);
+  if (!file.data) return;
+  // Opening a face and its first CJK glyph (the light hinting's look over the face) read far
+  // more of the file than drawing texts does later: a few MB of a CJK collection. Those pages are
+  // the file's own (read only, never written), so they are dropped from this process now and read
+  // again from the system's file cache if a glyph needs them.
+  int w = 0, h = 0;
+  TTF_SizeUTF8(f, "\xe5\xad\x97" "A", &w, &h);  // "字A": the scan happens here, not at the first text
+  madvise(const_cast<void*>(file.data), file.size, MADV_DONTNEED);
+#else
+  (void)f;
+  (void)path;
+#endif
+}
+
 std::string FontLibrary::pathOf(FontFace face) {
   auto it = paths_.find(face);
   if (it != paths_.end()) return it->second;
@@ -115,6 +132,7 @@ TTF_Font* FontLibrary::font(FontFace face, int size, int outline) {
   }
   if (f && outline > 0) TTF_SetFontOutline(f, outline);
   if (f) TTF_SetFontHinting(f, TTF_HINTING_LIGHT);
+  if (f && !path.empty()) givePagesBack(f, path);
   fonts_[key] = Open{f, size};  // a failed open is remembered too, so it is not retried every frame
   return f;
 }

@@ -34,6 +34,8 @@ class FontLibrary {
     std::size_t size = 0;
   };
   const Mapped& mapped(const std::string& path);
+  // Drops the pages of a face's file that opening it (f, just opened) has read.
+  void givePagesBack(TTF_Font* f, const std::string& path);
 
   struct Open {
     TTF_Font* font = nullptr;

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "engine/core/allocator.hpp"
 #include "game/ads/ad_manager.hpp"
 #include "game/compliance/real_name_verified_script.hpp"
 #include "game/levels/pack_file.hpp"
@@ -23,6 +24,7 @@ GameScene::~GameScene() { leaveHost(*this); }
 
 std::unique_ptr<GameScene> buildGameScene(engine::Scene& scene, engine::SettingsStore& settings,
                                           GameSceneOptions options) {
+  engine::keepLargeBlocksOutOfTheHeap();  // dropped pictures and sound buffers go back at once
   // The solver's move tables and search memory are built now, off the frames, so that even the
   // first hint of a run answers within a frame.
   klotskiSolution::prepare();

@@ -49,7 +49,17 @@ TEST_F(AudioTest, ClipsHoldTheDeviceFormatOnlyAndPlayFromThatBuffer) {
   // Float samples become 16-bit when the clip is made: rounded, clipped at full scale, and a
   // sample that is not a number is silence.
   const AudioClip clip("c", {0.0f, 0.5f, -0.5f, 1.5f, -2.0f, std::nanf(""), 1.0f / 32767.0f});
-  EXPECT_EQ(clip.pcm(), (std::vector<int16_t>{0, 16384, -16384, 32767, -32767, 0, 1}));
+  EXPECT_EQ(std::vector<int16_t>(clip.pcm().begin(), clip.pcm().end()),
+            (std::vector<int16_t>{0, 16384, -16384, 32767, -32767, 0, 1}));
+  // A long clip (its floats given back page by page while it is made) keeps every sample: a
+  // ramp over several hundred pages, starting off a page boundary.
+  std::vector<float> ramp(300001);
+  for (size_t i = 0; i < ramp.size(); ++i) ramp[i] = float(int(i % 65535) - 32767) / 32767.0f;
+  const AudioClip long_("ramp", std::move(ramp));
+  ASSERT_EQ(long_.pcm().size(), 300001u);
+  size_t wrong = 0;
+  for (size_t i = 0; i < long_.pcm().size(); ++i) wrong += long_.pcm()[i] != int16_t(int(i % 65535) - 32767);
+  EXPECT_EQ(wrong, 0u);
   // The device is opened in the clips' own format, so a clip plays from its own buffer (no
   // converted copy is made for the mixer).
   Scene scene;

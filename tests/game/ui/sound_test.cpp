@@ -203,7 +203,7 @@ TEST(SoundBankTest, EveryClipIsAudibleInRangeAndTheMusicLoopsWithoutAClick) {
   const std::vector<engine::AudioClipPtr> all = b.all(), early = effects.all();
   for (std::size_t i = 0; i + 2 < all.size(); ++i) {
     ASSERT_TRUE(early[i]);
-    EXPECT_EQ(early[i]->pcm(), all[i]->pcm()) << all[i]->name();
+    EXPECT_TRUE(std::ranges::equal(early[i]->pcm(), all[i]->pcm())) << all[i]->name();
   }
   // The loop point: the step from the last sample to the first is no larger than the music's
   // ordinary steps around it (a seam would be a jump).
