@@ -225,7 +225,19 @@ __attribute__((target("avx2"))) int fillWide(uint32_t* row, uint32_t value, int 
   for (; i + 8 <= count; i += 8) _mm256_storeu_si256(reinterpret_cast<__m256i*>(row + i), v);
   return i;
 }
+// stretchEnd eight pixels at a time: where it stops, or where fewer than eight are left.
+__attribute__((target("avx2"))) int stretchEndWide(const uint32_t* row, int from, int stop, uint32_t mask, uint32_t value) {
+  const __m256i m = _mm256_set1_epi32(int(mask)), v = _mm256_set1_epi32(int(value));
+  int i = from;
+  for (; i + 8 <= stop; i += 8) {
+    const __m256i p = _mm256_and_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + i)), m);
+    const unsigned same = unsigned(_mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpeq_epi32(p, v))));
+    if (same != 0xffu) return i + __builtin_ctz(~same);
+  }
+  return i;
+}
 #else
+int stretchEndWide(const uint32_t*, int from, int, uint32_t, uint32_t) { return from; }
 int fillWide(uint32_t*, uint32_t, int) { return 0; }
 int uniformOverWide(uint32_t*, uint32_t, int) { return 0; }
 bool wideLoops = false;
@@ -354,13 +366,23 @@ namespace {
 constexpr int kMinClearRun = 16;
 constexpr int kMinOpaqueRun = 32;
 constexpr int kMinUniformRun = 16;
-constexpr int kMinSolidRun = 64;  // one colour in a copy: filled, the picture not read
+// One opaque colour, filled without reading the picture: in a copy, and (long ones only, as a
+// fill splits the copy of the opaque stretch round it) in a picture drawn over.
+constexpr int kMinSolidCopyRun = 64;
+constexpr int kMinSolidRun = 400;
 // Mixed runs up to this long are blended here, one pixel at a time.
 constexpr int kShortMixedRun = 12;
 
 PixelRun::Kind kindOf(uint32_t p) {
   const uint32_t a = p >> 24;
   return a == 0 ? PixelRun::Kind::Clear : a == 255 ? PixelRun::Kind::Opaque : PixelRun::Kind::Uniform;
+}
+
+// The first i from `from` (up to stop) whose row[i] & mask is not value.
+int stretchEnd(const uint32_t* row, int from, int stop, uint32_t mask, uint32_t value) {
+  int i = wideLoops ? stretchEndWide(row, from, stop, mask, value) : from;
+  while (i < stop && (row[i] & mask) == value) ++i;
+  return i;
 }
 
 void fill(uint32_t* row, uint32_t value, int count) {
@@ -395,13 +417,9 @@ PixelRuns findRuns(const uint32_t* pixels, int width, int height, int pitch, boo
     auto between = [&](int x, int stop) {
       while (x < stop) {
         const PixelRun::Kind kind = copied ? PixelRun::Kind::Mixed : kindOf(row[x]);
-        int end = x + 1;
-        if (kind == PixelRun::Kind::Mixed)
-          end = stop;
-        else if (kind == PixelRun::Kind::Uniform)
-          while (end < stop && row[end] == row[x]) ++end;
-        else
-          while (end < stop && kindOf(row[end]) == kind) ++end;
+        const int end = kind == PixelRun::Kind::Mixed     ? stop
+                        : kind == PixelRun::Kind::Uniform ? stretchEnd(row, x + 1, stop, 0xffffffffu, row[x])
+                                                          : stretchEnd(row, x + 1, stop, 0xff000000u, row[x] & 0xff000000u);
         const int need = kind == PixelRun::Kind::Uniform ? kMinUniformRun
                          : kind == PixelRun::Kind::Opaque ? kMinOpaqueRun
                                                           : kMinClearRun;
@@ -411,9 +429,8 @@ PixelRuns findRuns(const uint32_t* pixels, int width, int height, int pitch, boo
     };
     int done = 0;
     for (int x = 0; x < width;) {
-      int end = x + 1;
-      while (end < width && ((row[end] ^ row[x]) & same) == 0) ++end;
-      if (copied && end - x >= kMinSolidRun) {
+      const int end = stretchEnd(row, x + 1, width, same, row[x] & same);
+      if (copied ? end - x >= kMinSolidCopyRun : end - x >= kMinSolidRun && row[x] >> 24 == 255) {
         between(done, x);
         add(PixelRun::Kind::Solid, x, end);
         done = end;
@@ -441,7 +458,8 @@ void drawOverRuns(uint32_t* row, const uint32_t* picture, const PixelRuns& runs,
       case PixelRun::Kind::Opaque:  // drawOver writes an opaque pixel as it is
         std::memcpy(d, s, size_t(n) * sizeof(uint32_t));
         break;
-      case PixelRun::Kind::Solid:  // only in runs found for copies
+      case PixelRun::Kind::Solid:  // drawOver writes an opaque pixel as it is
+        fill(d, *s, n);
         break;
       case PixelRun::Kind::Uniform:
         uniformOver(d, *s, n);

@@ -46,11 +46,11 @@ void drawModulated(uint32_t* row, const uint32_t* picture, int count, Color mod)
 // where SDL's software renderer goes through its generic scaling blitter.
 void stretchOver(uint32_t* row, int count, const uint32_t* picture, const int32_t* xs, Color tint, bool opaque);
 
-// A picture's rows cut into runs that drawOver or copyRow can take whole. Drawn over: clear
-// pixels are skipped, opaque ones copied as they are, a stretch of one translucent colour blended
-// with that colour's parts worked out once, and the rest (short runs, edges, mixed pixels) drawn
-// pixel by pixel. Copied: a long stretch of one colour is filled without reading the picture.
-// Made once per picture copy; drawing by runs gives exactly the pixels of drawOver (copyRow).
+// A picture's rows cut into runs that drawOver or copyRow can take whole: a long stretch of one
+// opaque colour is filled (the picture is not read), clear pixels are skipped, other opaque ones
+// copied, a stretch of one translucent colour blended with that colour's parts worked out once,
+// and the rest (short runs, edges, mixed pixels) drawn pixel by pixel. Made once per picture
+// copy; drawing by runs gives exactly the pixels of drawOver (copyRow).
 struct PixelRun {
   enum class Kind : uint8_t { Clear, Opaque, Uniform, Solid, Mixed };
   int begin = 0, end = 0;
@@ -63,7 +63,7 @@ struct PixelRuns {
   bool empty() const { return rowStart.empty(); }
 };
 // The runs of a width × height picture whose rows lie pitch pixels apart; copied: for copyRuns
-// (Solid and Mixed runs only), else for drawOverRuns (all kinds but Solid).
+// (Solid and Mixed runs only), else for drawOverRuns.
 PixelRuns findRuns(const uint32_t* pixels, int width, int height, int pitch, bool copied = false);
 // drawOver (copyRow) of the picture's row y between its columns from and to: row points at the
 // canvas pixel under column from, picture at column from of the picture's row.

@@ -449,16 +449,21 @@ void SdlRenderer::blit(SDL_Surface* surface, int x, int y, uint8_t alpha, const 
   // first showing), an opaque one as its plain copy, a blended one at another opacity as SDL's
   // generic blitter blends it.
   const bool blend = mode == SDL_BLENDMODE_BLEND;
-  // The picture's runs, where they were found for this way of drawing it: the row and column a
-  // row starts at follow from where it lies in the surface.
+  // The picture's runs, where they were found for this way of drawing it: the first row's place
+  // in the surface gives the row and column it starts at, the rows come in order.
   if (runs && (runs->empty() || runs->copied == blend)) runs = nullptr;
   const auto* pixels = static_cast<const uint8_t*>(surface->pixels);
   const size_t pitch = size_t(surface->pitch);
   if (alpha == 255 && (blend || mode == SDL_BLENDMODE_NONE) &&
-      canvasRows(surface, x, y, [blend, runs, pixels, pitch](uint32_t* to, const uint32_t* from, int n) {
+      canvasRows(surface, x, y, [blend, runs, pixels, pitch, py = -1, px = 0](uint32_t* to, const uint32_t* from, int n) mutable {
         if (runs) {
-          const size_t at = size_t(reinterpret_cast<const uint8_t*>(from) - pixels);
-          const int py = int(at / pitch), px = int(at % pitch / 4);
+          if (py < 0) {
+            const size_t at = size_t(reinterpret_cast<const uint8_t*>(from) - pixels);
+            py = int(at / pitch);
+            px = int(at % pitch / 4);
+          } else {
+            ++py;
+          }
           if (blend) canvas_pixels::drawOverRuns(to, from, *runs, py, px, px + n);
           else canvas_pixels::copyRuns(to, from, *runs, py, px, px + n);
         } else if (blend) {

@@ -1068,10 +1068,10 @@ TEST_F(RendererTest, PicturesDrawnByTheirRunsGiveTheSamePixelsAsDrawnOverOrCopie
   // random pixels) and of lengths round the shortest runs taken whole, drawn whole and through
   // clips over random canvas pixels: drawing by runs must leave every word as drawOver and
   // copyRow (both checked against SDL above) leave it.
-  constexpr int kW = 301, kH = 64;
+  constexpr int kW = 1001, kH = 48;
   std::mt19937 rng(5);
   std::vector<uint32_t> picture(size_t(kW) * kH);
-  const int lengths[] = {1, 3, 7, 8, 9, 15, 16, 17, 31, 32, 33, 40, 70};
+  const int lengths[] = {1, 3, 7, 8, 9, 15, 16, 17, 31, 32, 33, 40, 63, 64, 70, 399, 400, 450};
   for (int y = 0; y < kH; ++y)
     for (int x = 0; x < kW;) {
       const int n = std::min(kW - x, lengths[rng() % std::size(lengths)]);
@@ -1088,7 +1088,7 @@ TEST_F(RendererTest, PicturesDrawnByTheirRunsGiveTheSamePixelsAsDrawnOverOrCopie
     }
   std::vector<uint32_t> canvas(size_t(kW) * kH);
   for (uint32_t& p : canvas) p = rng() & 0x00ffffffu;
-  const std::pair<int, int> windows[] = {{0, kW}, {0, 5}, {3, 170}, {13, 14}, {150, 150}, {200, kW}, {kW - 9, kW}};
+  const std::pair<int, int> windows[] = {{0, kW}, {0, 5}, {3, 170}, {13, 14}, {150, 150}, {200, kW}, {kW - 9, kW}, {401, 977}};
   for (bool copied : {false, true}) {
     SCOPED_TRACE(copied ? "copied" : "drawn over");
     const canvas_pixels::PixelRuns runs = canvas_pixels::findRuns(picture.data(), kW, kH, kW, copied);
@@ -1104,9 +1104,19 @@ TEST_F(RendererTest, PicturesDrawnByTheirRunsGiveTheSamePixelsAsDrawnOverOrCopie
       }
       ASSERT_EQ(at, kW) << "row " << y;
     }
+    if (canvas_pixels::wideLoopsAvailable()) {  // the narrow scan finds the same runs
+      canvas_pixels::useWideLoops(false);
+      const canvas_pixels::PixelRuns narrow = canvas_pixels::findRuns(picture.data(), kW, kH, kW, copied);
+      canvas_pixels::useWideLoops(true);
+      ASSERT_EQ(narrow.rowStart, runs.rowStart);
+      for (size_t r = 0; r < runs.runs.size(); ++r) {
+        ASSERT_EQ(narrow.runs[r].begin, runs.runs[r].begin);
+        ASSERT_EQ(narrow.runs[r].end, runs.runs[r].end);
+        ASSERT_EQ(narrow.runs[r].kind, runs.runs[r].kind);
+      }
+    }
     // Every kind of run was found, so each loop was checked.
-    EXPECT_EQ(kinds.size(), copied ? 2u : 4u);
-    EXPECT_EQ(kinds.count(canvas_pixels::PixelRun::Kind::Solid), copied ? 1u : 0u);
+    EXPECT_EQ(kinds.size(), copied ? 2u : 5u);
     for (bool wide : {true, false}) {
       if (wide && !canvas_pixels::wideLoopsAvailable()) continue;
       canvas_pixels::useWideLoops(wide);
