@@ -39,11 +39,20 @@ using testing::PlayFixture;
 
 using testing::visibleTexts;
 
+// The game on one level, drawn headless on the full-size canvas shown at output × (0: full size).
+struct LookGame {
+  explicit LookGame(int outputWidth, int outputHeight)
+      : renderer((setenv("SDL_VIDEODRIVER", "offscreen", 1), setenv("SDL_AUDIODRIVER", "dummy", 1),
+                  engine::HeadlessRenderer::Options{1080, 1920, outputWidth, outputHeight})),
+        fx({boardLevel(kClassicBoard, 81, "横刀立马")}, {}, nullptr, &renderer) {}
+  engine::HeadlessRenderer renderer;
+  PlayFixture fx;
+};
+
 TEST(UiPanelsLook, EveryTextOfEveryDialogFitsItsBox) {
-  setenv("SDL_VIDEODRIVER", "offscreen", 1);
-  setenv("SDL_AUDIODRIVER", "dummy", 1);
-  engine::HeadlessRenderer renderer{engine::HeadlessRenderer::Options{1080, 1920, 270, 480}};
-  PlayFixture fx({boardLevel(kClassicBoard, 81, "横刀立马")}, {}, nullptr, &renderer);
+  LookGame game(270, 480);
+  engine::HeadlessRenderer& renderer = game.renderer;
+  PlayFixture& fx = game.fx;
   UiPanels& ui = *fx.game->ui;
   UIController& c = *ui.controller;
   struct Case {
@@ -147,10 +156,8 @@ TEST(UiPanelsLook, EveryTextOfEveryDialogFitsItsBox) {
 // The settings rows' controls (the sound pictures, the language control, the switches) end on one
 // line at the right (the sound pictures stood 28 units short of the others).
 TEST(UiPanelsLook, TheSettingsRowsControlsShareOneRightEdge) {
-  setenv("SDL_VIDEODRIVER", "offscreen", 1);
-  setenv("SDL_AUDIODRIVER", "dummy", 1);
-  engine::HeadlessRenderer renderer{engine::HeadlessRenderer::Options{1080, 1920, 270, 480}};
-  PlayFixture fx({boardLevel(kClassicBoard, 81, "横刀立马")}, {}, nullptr, &renderer);
+  LookGame game(270, 480);
+  PlayFixture& fx = game.fx;
   fx.game->ui->controller->settingScreen->Show();
   fx.clock->advance(0.5);
   std::vector<float> rights;
@@ -168,10 +175,8 @@ TEST(UiPanelsLook, TheSettingsRowsControlsShareOneRightEdge) {
 
 // The dialogs' canvas is drawn over every screen's (the main screen is on view here).
 TEST(UiPanelsLook, TheQuitQuestionIsDrawnOverTheMainScreen) {
-  setenv("SDL_VIDEODRIVER", "offscreen", 1);
-  setenv("SDL_AUDIODRIVER", "dummy", 1);
-  engine::HeadlessRenderer renderer{engine::HeadlessRenderer::Options{1080, 1920, 540, 960}};
-  PlayFixture fx({boardLevel(kClassicBoard, 81, "横刀立马")}, {}, nullptr, &renderer);
+  LookGame game(540, 960);
+  PlayFixture& fx = game.fx;
   UIController& c = *fx.game->ui->controller;
   fx.clock->advance(1.0);
   c.screenStack = {UIController::kHomeScreen};
@@ -196,10 +201,9 @@ TEST(UiPanelsLook, TheQuitQuestionIsDrawnOverTheMainScreen) {
 // frame sets only texts that were not known before (an alert's message, the name of the level to
 // unlock) and paints nothing; texts known ahead (the quit question, the tool-use reasons) included.
 TEST(UiPanelsLook, DialogsOpenWithWhatWasSetAheadOfThem) {
-  setenv("SDL_VIDEODRIVER", "offscreen", 1);
-  setenv("SDL_AUDIODRIVER", "dummy", 1);
-  engine::HeadlessRenderer renderer{engine::HeadlessRenderer::Options{1080, 1920, 0, 0}};
-  PlayFixture fx({boardLevel(kClassicBoard, 81, "横刀立马")}, {}, nullptr, &renderer);
+  LookGame game(0, 0);
+  engine::HeadlessRenderer& renderer = game.renderer;
+  PlayFixture& fx = game.fx;
   UiPanels& ui = *fx.game->ui;
   UIController& c = *ui.controller;
   fx.clock->advance(3.0);
