@@ -406,6 +406,23 @@ TEST_F(RendererTest, CaptureWritesAPngThatReadsBackTheSame) {
   EXPECT_TRUE(cap.containsError("cannot write"));
 }
 
+// An opaque backdrop: a gradient from top to bottom.
+PicturePtr groundPicture() {
+  return Picture::make(
+      [](Painter& p, int w, int h) { p.gradientRect(RectF{0, 0, float(w), float(h)}, 0, Color::rgb(0x304050), Color::rgb(0x806040)); },
+      true);
+}
+
+// Two canvases of one size: `tracked` draws with every shortcut (kept frames, damage, its own
+// loops), `reference` clears and draws everything through SDL every frame.
+struct TrackedAndReference {
+  TrackedAndReference(int w, int h) : tracked{HeadlessRenderer::Options{w, h, 0, 0}}, reference{HeadlessRenderer::Options{w, h, 0, 0}} {
+    reference.setDamageTracking(false);
+    reference.setCanvasShortcuts(false);
+  }
+  HeadlessRenderer tracked, reference;
+};
+
 TEST_F(RendererTest, CanvasFastPathDrawsWhatTheRendererDrawsInATarget) {
   // Pictures and texts go straight onto the headless canvas; inside a render target they go
   // through the SDL renderer. Both must give the same picture.
@@ -472,10 +489,9 @@ TEST_F(RendererTest, RedrawingOnlyWhatChangedGivesTheSamePixelsAsFullFrames) {
   };
   for (unsigned seed : {7u, 4u, 50u}) {
     SCOPED_TRACE("seed " + std::to_string(seed));
-    HeadlessRenderer tracked{HeadlessRenderer::Options{200, 150, 0, 0}};
-    HeadlessRenderer reference{HeadlessRenderer::Options{200, 150, 0, 0}};
-    reference.setDamageTracking(false);
-    reference.setCanvasShortcuts(false);
+    TrackedAndReference canvases(200, 150);
+    HeadlessRenderer& tracked = canvases.tracked;
+    HeadlessRenderer& reference = canvases.reference;
     std::mt19937 rng(seed);
     auto uni = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
     auto randomItem = [&] {
@@ -556,13 +572,10 @@ TEST_F(RendererTest, AFadeOverAStillScreenStartsFromTheKeptCanvasWithTheSamePixe
   // does not cover the whole canvas or is clipped, and after the copy was freed. The screen's
   // backdrop leaves a strip of background that the panel covers in part: the copy must not hold
   // what the panel hid.
-  HeadlessRenderer tracked{HeadlessRenderer::Options{200, 150, 0, 0}};
-  HeadlessRenderer reference{HeadlessRenderer::Options{200, 150, 0, 0}};
-  reference.setDamageTracking(false);
-  reference.setCanvasShortcuts(false);
-  auto ground = Picture::make(
-      [](Painter& p, int w, int h) { p.gradientRect(RectF{0, 0, float(w), float(h)}, 0, Color::rgb(0x304050), Color::rgb(0x806040)); },
-      true);
+  TrackedAndReference canvases(200, 150);
+  HeadlessRenderer& tracked = canvases.tracked;
+  HeadlessRenderer& reference = canvases.reference;
+  auto ground = groundPicture();
   auto card = Picture::make([](Painter& p, int w, int h) {
     p.roundedRect(RectF{2, 2, float(w) - 4, float(h) - 4}, 6, Color::rgb(0xc08040));
     p.star(float(w) / 2, float(h) / 2, float(w) / 3, float(w) / 7, Color::rgb(0xffe080, 200));
@@ -667,13 +680,10 @@ TEST_F(RendererTest, ScreensSlidingPastEachOtherCoverTheBackgroundWithTheSamePix
   // of one apart), with translucent cards, a text and a bar over them: the canvas fills the
   // background only where neither covers it, in full frames and in the rectangles of partial
   // ones, and must match a canvas that clears and draws everything every frame.
-  HeadlessRenderer tracked{HeadlessRenderer::Options{240, 160, 0, 0}};
-  HeadlessRenderer reference{HeadlessRenderer::Options{240, 160, 0, 0}};
-  reference.setDamageTracking(false);
-  reference.setCanvasShortcuts(false);
-  auto ground = Picture::make(
-      [](Painter& p, int w, int h) { p.gradientRect(RectF{0, 0, float(w), float(h)}, 0, Color::rgb(0x304050), Color::rgb(0x806040)); },
-      true);
+  TrackedAndReference canvases(240, 160);
+  HeadlessRenderer& tracked = canvases.tracked;
+  HeadlessRenderer& reference = canvases.reference;
+  auto ground = groundPicture();
   auto card = Picture::make([](Painter& p, int w, int h) {
     p.roundedRect(RectF{2, 2, float(w) - 4, float(h) - 4}, 6, Color::rgb(0xc08040));
     p.roundedRect(RectF{2, 2, float(w) - 4, float(h) - 4}, 6, Color{0, 0, 0, 150});
@@ -1177,11 +1187,7 @@ TEST_F(RendererTest, TranslucentFillsAndFramesUnderAWholeCanvasPictureMatchTheSd
   HeadlessRenderer plain{HeadlessRenderer::Options{400, 300, 200, 150}};
   for (HeadlessRenderer* r : {&fast, &plain}) r->setDamageTracking(false);
   plain.setCanvasShortcuts(false);
-  auto ground = Picture::make(
-      [](Painter& p, int w, int h) {
-        p.gradientRect(RectF{0, 0, float(w), float(h)}, 0, Color::rgb(0x304050), Color::rgb(0x806040));
-      },
-      true);
+  auto ground = groundPicture();
   std::mt19937 rng(5);
   auto uni = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
   for (int frame = 0; frame < 80; ++frame) {
