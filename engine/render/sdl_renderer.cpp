@@ -408,8 +408,8 @@ void SdlRenderer::setDirectCanvas(SDL_Surface* canvas) {
   directScale_ = canvas && w == canvasWidth_ && h == canvasHeight_;
 }
 
-bool SdlRenderer::canvasRows(const SDL_Surface* surface, int x, int y,
-                             const std::function<void(uint32_t*, const uint32_t*, int)>& row) {
+template <class Row>
+bool SdlRenderer::forCanvasRows(const SDL_Surface* surface, int x, int y, Row&& row) {
   if (!shortcuts_ || !canvas_ || surface->format->format != SDL_PIXELFORMAT_ARGB8888 ||
       canvas_->format->format != SDL_PIXELFORMAT_RGB888 || SDL_MUSTLOCK(surface) || SDL_MUSTLOCK(canvas_))
     return false;
@@ -420,15 +420,21 @@ bool SdlRenderer::canvasRows(const SDL_Surface* surface, int x, int y,
     const auto* from = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(surface->pixels) +
                                                          size_t(r - y) * size_t(surface->pitch)) + (d.x - x);
     auto* to = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(canvas_->pixels) + size_t(r) * size_t(canvas_->pitch)) + d.x;
-    row(to, from, d.w);
+    row(to, from, d.w, r - y, d.x - x);
   }
   return true;
+}
+
+bool SdlRenderer::canvasRows(const SDL_Surface* surface, int x, int y,
+                             const std::function<void(uint32_t*, const uint32_t*, int)>& row) {
+  return forCanvasRows(surface, x, y, [&row](uint32_t* to, const uint32_t* from, int n, int, int) { row(to, from, n); });
 }
 
 bool SdlRenderer::blitModulated(SDL_Surface* surface, int x, int y, Color mod) {
   SDL_RenderFlush(sdl_);  // what the renderer queued lands first, keeping the drawing order
   // As SDL's generic blitter blends a copy with a colour or an opacity applied.
-  return canvasRows(surface, x, y, [mod](uint32_t* to, const uint32_t* from, int n) { canvas_pixels::drawModulated(to, from, n, mod); });
+  return forCanvasRows(surface, x, y,
+                       [mod](uint32_t* to, const uint32_t* from, int n, int, int) { canvas_pixels::drawModulated(to, from, n, mod); });
 }
 
 bool SdlRenderer::blitText(TextCache::Entry& e, int x, int y, Color colour, uint8_t alpha) {
@@ -437,7 +443,8 @@ bool SdlRenderer::blitText(TextCache::Entry& e, int x, int y, Color colour, uint
   // The white text itself, each pixel taking the colour: the pixels of its coloured copy drawn.
   if (alpha != 255) return blitModulated(e.white, x, y, Color{colour.r, colour.g, colour.b, alpha});
   const uint32_t rgb = (uint32_t(colour.r) << 16) | (uint32_t(colour.g) << 8) | colour.b;
-  return canvasRows(e.white, x, y, [rgb](uint32_t* to, const uint32_t* from, int n) { canvas_pixels::drawOverTinted(to, from, n, rgb); });
+  return forCanvasRows(e.white, x, y,
+                       [rgb](uint32_t* to, const uint32_t* from, int n, int, int) { canvas_pixels::drawOverTinted(to, from, n, rgb); });
 }
 
 void SdlRenderer::blit(SDL_Surface* surface, int x, int y, uint8_t alpha, const canvas_pixels::PixelRuns* runs) {
@@ -449,28 +456,14 @@ void SdlRenderer::blit(SDL_Surface* surface, int x, int y, uint8_t alpha, const 
   // first showing), an opaque one as its plain copy, a blended one at another opacity as SDL's
   // generic blitter blends it.
   const bool blend = mode == SDL_BLENDMODE_BLEND;
-  // The picture's runs, where they were found for this way of drawing it: the first row's place
-  // in the surface gives the row and column it starts at, the rows come in order.
+  // The picture's runs, where they were found for this way of drawing it.
   if (runs && (runs->empty() || runs->copied == blend)) runs = nullptr;
-  const auto* pixels = static_cast<const uint8_t*>(surface->pixels);
-  const size_t pitch = size_t(surface->pitch);
   if (alpha == 255 && (blend || mode == SDL_BLENDMODE_NONE) &&
-      canvasRows(surface, x, y, [blend, runs, pixels, pitch, py = -1, px = 0](uint32_t* to, const uint32_t* from, int n) mutable {
-        if (runs) {
-          if (py < 0) {
-            const size_t at = size_t(reinterpret_cast<const uint8_t*>(from) - pixels);
-            py = int(at / pitch);
-            px = int(at % pitch / 4);
-          } else {
-            ++py;
-          }
-          if (blend) canvas_pixels::drawOverRuns(to, from, *runs, py, px, px + n);
-          else canvas_pixels::copyRuns(to, from, *runs, py, px, px + n);
-        } else if (blend) {
-          canvas_pixels::drawOver(to, from, n);
-        } else {
-          canvas_pixels::copyRow(to, from, n);
-        }
+      forCanvasRows(surface, x, y, [blend, runs](uint32_t* to, const uint32_t* from, int n, int row, int column) {
+        if (runs && blend) canvas_pixels::drawOverRuns(to, from, *runs, row, column, column + n);
+        else if (runs) canvas_pixels::copyRuns(to, from, *runs, row, column, column + n);
+        else if (blend) canvas_pixels::drawOver(to, from, n);
+        else canvas_pixels::copyRow(to, from, n);
       }))
     return;
   if (alpha != 255 && blend && blitModulated(surface, x, y, Color{255, 255, 255, alpha})) return;

@@ -159,6 +159,10 @@ class SdlRenderer : public Renderer {
   // Calls row(canvas row, surface row, count) for each row of the surface placed at (x, y) within
   // the clip; false (nothing called) where the surfaces are not the kind the canvas loops know.
   bool canvasRows(const SDL_Surface* surface, int x, int y, const std::function<void(uint32_t*, const uint32_t*, int)>& row);
+  // The same with any callable, called without a std::function in between, as row(canvas row,
+  // surface row, count, the surface's row and column it starts at).
+  template <class Row>
+  bool forCanvasRows(const SDL_Surface* surface, int x, int y, Row&& row);
   void fillRectNow(const RectF& rect, Color color);
   // A translucent fill on the direct canvas blended row by row with the very arithmetic of the
   // SDL renderer's software fill; false where the canvas is not the kind it knows.
