@@ -371,10 +371,12 @@ void buildBalanceButton(UiPanels& ui, GameObject& layer, const UiPanelsOptions& 
 void prepareDialogsAhead(UiPanels& ui) {
   engine::DeferredBuilds& later = engine::DeferredBuilds::of(ui.canvas->scene());
   engine::Canvas* canvas = ui.canvas;
-  for (engine::Popup* p : {static_cast<engine::Popup*>(ui.alert), static_cast<engine::Popup*>(ui.message),
-                           static_cast<engine::Popup*>(ui.toolUse), static_cast<engine::Popup*>(ui.shop),
-                           static_cast<engine::Popup*>(ui.loading), static_cast<engine::Popup*>(ui.tip),
-                           static_cast<engine::Popup*>(ui.introduce)}) {
+  // The dialogs opened least often first: what is prepared ahead and not drawn yet goes oldest
+  // first when the renderer's budget is short, so those are what a short budget leaves to paint.
+  for (engine::Popup* p : {static_cast<engine::Popup*>(ui.introduce), static_cast<engine::Popup*>(ui.shop),
+                           static_cast<engine::Popup*>(ui.tip), static_cast<engine::Popup*>(ui.loading),
+                           static_cast<engine::Popup*>(ui.toolUse), static_cast<engine::Popup*>(ui.message),
+                           static_cast<engine::Popup*>(ui.alert)}) {
     if (!p) continue;
     GameObject* o = &p->gameObject();
     ShopScreen* shop = p == ui.shop ? ui.shop : nullptr;
