@@ -425,11 +425,6 @@ bool SdlRenderer::forCanvasRows(const SDL_Surface* surface, int x, int y, Row&& 
   return true;
 }
 
-bool SdlRenderer::canvasRows(const SDL_Surface* surface, int x, int y,
-                             const std::function<void(uint32_t*, const uint32_t*, int)>& row) {
-  return forCanvasRows(surface, x, y, [&row](uint32_t* to, const uint32_t* from, int n, int, int) { row(to, from, n); });
-}
-
 bool SdlRenderer::blitModulated(SDL_Surface* surface, int x, int y, Color mod) {
   SDL_RenderFlush(sdl_);  // what the renderer queued lands first, keeping the drawing order
   // As SDL's generic blitter blends a copy with a colour or an opacity applied.

@@ -156,11 +156,9 @@ class SdlRenderer : public Renderer {
   // The surface (ARGB) blended onto the direct canvas at (x, y) with mod's colour and opacity
   // applied, as SDL blends such a copy; false where the surfaces are not the kind it knows.
   bool blitModulated(SDL_Surface* surface, int x, int y, Color mod);
-  // Calls row(canvas row, surface row, count) for each row of the surface placed at (x, y) within
-  // the clip; false (nothing called) where the surfaces are not the kind the canvas loops know.
-  bool canvasRows(const SDL_Surface* surface, int x, int y, const std::function<void(uint32_t*, const uint32_t*, int)>& row);
-  // The same with any callable, called without a std::function in between, as row(canvas row,
-  // surface row, count, the surface's row and column it starts at).
+  // Calls row(canvas row, surface row, count, the surface's row and column it starts at) for each
+  // row of the surface placed at (x, y) within the clip; false (nothing called) where the
+  // surfaces are not the kind the canvas loops know.
   template <class Row>
   bool forCanvasRows(const SDL_Surface* surface, int x, int y, Row&& row);
   void fillRectNow(const RectF& rect, Color color);
