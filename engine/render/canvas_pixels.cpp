@@ -443,16 +443,27 @@ PixelRuns findRuns(const uint32_t* pixels, int width, int height, int pitch, boo
   return out;
 }
 
-void drawOverRuns(uint32_t* row, const uint32_t* picture, const PixelRuns& runs, int y, int from, int to) {
+namespace {
+
+// Calls fn(run, offset, count) for the part of each run of row y that lies in [from, to), the
+// offset counted from `from`.
+template <class Fn>
+void forRunsIn(const PixelRuns& runs, int y, int from, int to, Fn&& fn) {
   const PixelRun* run = runs.runs.data() + runs.rowStart[size_t(y)];
   const PixelRun* const last = runs.runs.data() + runs.rowStart[size_t(y) + 1];
   for (; run != last; ++run) {
     const int begin = std::max(run->begin, from), end = std::min(run->end, to);
-    if (begin >= end) continue;
-    uint32_t* d = row + (begin - from);
-    const uint32_t* s = picture + (begin - from);
-    const int n = end - begin;
-    switch (run->kind) {
+    if (begin < end) fn(*run, begin - from, end - begin);
+  }
+}
+
+}  // namespace
+
+void drawOverRuns(uint32_t* row, const uint32_t* picture, const PixelRuns& runs, int y, int from, int to) {
+  forRunsIn(runs, y, from, to, [&](const PixelRun& run, int at, int n) {
+    uint32_t* d = row + at;
+    const uint32_t* s = picture + at;
+    switch (run.kind) {
       case PixelRun::Kind::Clear:
         break;
       case PixelRun::Kind::Opaque:  // drawOver writes an opaque pixel as it is
@@ -471,20 +482,14 @@ void drawOverRuns(uint32_t* row, const uint32_t* picture, const PixelRuns& runs,
           drawOver(d, s, n);
         break;
     }
-  }
+  });
 }
 
 void copyRuns(uint32_t* row, const uint32_t* picture, const PixelRuns& runs, int y, int from, int to) {
-  const PixelRun* run = runs.runs.data() + runs.rowStart[size_t(y)];
-  const PixelRun* const last = runs.runs.data() + runs.rowStart[size_t(y) + 1];
-  for (; run != last; ++run) {
-    const int begin = std::max(run->begin, from), end = std::min(run->end, to);
-    if (begin >= end) continue;
-    uint32_t* d = row + (begin - from);
-    const uint32_t* s = picture + (begin - from);
-    if (run->kind == PixelRun::Kind::Solid) fill(d, *s & 0x00ffffffu, end - begin);
-    else copyRow(d, s, end - begin);
-  }
+  forRunsIn(runs, y, from, to, [&](const PixelRun& run, int at, int n) {
+    if (run.kind == PixelRun::Kind::Solid) fill(row + at, picture[at] & 0x00ffffffu, n);
+    else copyRow(row + at, picture + at, n);
+  });
 }
 
 }  // namespace engine::canvas_pixels
