@@ -23,6 +23,7 @@ void CanvasGroup::setAlpha(float a) { gameObject().setOpacity(std::clamp(a, 0.0f
 bool CanvasGroup::allowsInteraction(const GameObject& object) {
   std::vector<CanvasGroup*> groups;
   for (const GameObject* o = &object; o; o = o->parent()) {
+    if (!o->getComponent<CanvasGroup>()) continue;  // the kept lookup: most objects have none
     groups.clear();
     o->getComponents<CanvasGroup>(groups);
     for (const CanvasGroup* g : groups)
