@@ -392,14 +392,15 @@ void prepareDialogsAhead(UiPanels& ui) {
   }
   // Dialogs whose texts are known ahead (the quit question is the message dialog with the quit
   // texts; the tool-use dialog says one of three things) get those set too, laid out as they open
-  // with them, and put back; unless the dialog opened meanwhile: then it has its own.
+  // with them, and put back; unless the dialog opened meanwhile: then it has its own. The texts are
+  // taken when the step runs, in the language then in use.
   engine::Localization& loc = engine::Localization::of(canvas->scene());
   using Texts = std::vector<std::pair<engine::UiText*, std::string>>;
-  auto ahead = [canvas](engine::Popup* p, Texts texts, std::function<void()> layOut) {
-    return [canvas, p, texts = std::move(texts), layOut = std::move(layOut)] {
+  auto ahead = [canvas](engine::Popup* p, std::function<Texts()> textsNow, std::function<void()> layOut) {
+    return [canvas, p, textsNow = std::move(textsNow), layOut = std::move(layOut)] {
       if (p->gameObject().activeSelf()) return;
       Texts kept;
-      for (const auto& [t, text] : texts) {
+      for (const auto& [t, text] : textsNow()) {
         if (!t) continue;
         kept.emplace_back(t, t->text);
         t->text = text;
@@ -410,17 +411,24 @@ void prepareDialogsAhead(UiPanels& ui) {
     };
   };
   if (CommonMessageScreen* m = ui.message)
-    later.add(ahead(m,
-                    {{m->txtTitle, loc.Get("txtQuitTitle")},
-                     {m->txtMessage, loc.Get("txtQuitConfirm")},
-                     {m->positiveText, loc.Get("txtNo")},
-                     {m->negativeText, loc.Get("txtYes")}},
-                    [m] {
-                      if (m->layoutButtons) m->layoutButtons(true);
-                    }));
+    later.add(ahead(
+        m,
+        [m, &loc] {
+          const UIController::QuitTexts quit = UIController::quitTexts(loc);
+          return Texts{{m->txtTitle, quit.title}, {m->txtMessage, quit.message}, {m->positiveText, quit.positive},
+                       {m->negativeText, quit.negative}};
+        },
+        [m] {
+          if (m->layoutButtons) m->layoutButtons(true);
+        }));
   if (ToolUseQueryScript* t = ui.toolUse)
     for (const char* reason : {ToolUseQueryScript::USE_HINT, ToolUseQueryScript::USE_UNLOCK, ToolUseQueryScript::USE_SKIN})
-      later.add(ahead(t, {{t->txtTitle, loc.Get("txtUseTool")}, {t->txtContent, ToolUseQueryScript::contentText(reason, loc)}}, nullptr));
+      later.add(ahead(
+          t,
+          [t, &loc, reason] {
+            return Texts{{t->txtTitle, loc.Get("txtUseTool")}, {t->txtContent, ToolUseQueryScript::contentText(reason, loc)}};
+          },
+          nullptr));
 }
 
 UiPanels& buildUiPanels(engine::Scene& scene, const UiPanelsOptions& options) {

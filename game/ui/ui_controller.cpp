@@ -106,9 +106,12 @@ void UIController::OnBackKey() {
 
 void UIController::showQuitConfirmation() {
   if (!hasPanel(commonMessageScreen, "commonMessageScreen")) return;
-  engine::Localization& loc = engine::Localization::of(scene());
-  commonMessageScreen->ShowConfirmation(loc.Get("txtQuitTitle"), loc.Get("txtQuitConfirm"), loc.Get("txtNo"), nullptr,
-                                        loc.Get("txtYes"), [this] { QuitGame(); });
+  const QuitTexts t = quitTexts(engine::Localization::of(scene()));
+  commonMessageScreen->ShowConfirmation(t.title, t.message, t.positive, nullptr, t.negative, [this] { QuitGame(); });
+}
+
+UIController::QuitTexts UIController::quitTexts(engine::Localization& loc) {
+  return {loc.Get("txtQuitTitle"), loc.Get("txtQuitConfirm"), loc.Get("txtNo"), loc.Get("txtYes")};
 }
 
 void UIController::QuitGame() {

@@ -33,6 +33,10 @@
 #include "engine/widgets/graphic.hpp"
 #include "engine/widgets/rect_transform.hpp"
 
+namespace engine {
+class Localization;
+}
+
 namespace klotski {
 
 class AlertTipsScript;
@@ -141,6 +145,13 @@ class UIController : public engine::Component {
   void OpenHomeScreenFromGameOver();
   void OpenHomeScreenFromPauseGame();
   void ClearCache();
+
+  // The quit question's title, message and button labels (the positive button's first), as it
+  // opens with them (also set ahead of its first opening).
+  struct QuitTexts {
+    std::string title, message, positive, negative;
+  };
+  static QuitTexts quitTexts(engine::Localization& loc);
 
   // The canvas point at the centre of an interface element.
   static engine::Vec2 canvasPointOf(const engine::GameObject& element);
